@@ -1,0 +1,21 @@
+#include "config/app_context.hpp"
+
+#include "config/built_in.hpp"
+
+namespace questry::config {
+
+Result<AppContext> build_app_context() {
+  auto config = built_in_app_config();
+  if (!config) return std::unexpected(config.error());
+  auto version = SemanticVersion::parse(version_text);
+  if (!version) return std::unexpected(version.error());
+
+  AppContext context;
+  context.config = std::move(*config);
+  context.default_window_icon = Icon{default_window_icon_rgba, 32, 32};
+  context.package_info = PackageInfo{std::string(product_name), std::move(*version), std::string(authors),
+                                     std::string(description), std::string(package_name)};
+  return context;
+}
+
+}  // namespace questry::config

@@ -1,0 +1,34 @@
+#pragma once
+// Everything built into the executable, created once at start-up and then owned by the
+// shell; nothing in it changes afterwards.
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+#include "bridge/capability_set.hpp"
+#include "config/app_config.hpp"
+#include "config/package_info.hpp"
+#include "config/result.hpp"
+
+namespace questry::config {
+
+// Raw RGBA pixels, 4 bytes per pixel, rows from the top.
+struct Icon {
+  std::string_view rgba;
+  std::uint32_t width = 0;
+  std::uint32_t height = 0;
+};
+
+struct AppContext {
+  AppConfig config;
+  Icon default_window_icon;
+  std::optional<Icon> app_icon;
+  PackageInfo package_info;
+  SecurityPattern pattern = SecurityPattern::Brownfield;
+  bridge::CapabilitySet capabilities;
+};
+
+// Builds the context from the built-in values; fails only if one of them does not parse.
+Result<AppContext> build_app_context();
+
+}  // namespace questry::config

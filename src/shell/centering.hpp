@@ -1,0 +1,27 @@
+#pragma once
+#include <optional>
+#include <span>
+
+#include "shell/geometry.hpp"
+
+namespace questry::shell {
+
+struct CenteredPlacement {
+  PhysicalSize window_size;       // client area plus the counted frame
+  PhysicalPosition position;      // outer top-left corner, physical pixels
+  LogicalPosition logical_position;  // the same corner in the monitor's logical pixels
+  bool operator==(const CenteredPlacement&) const = default;
+};
+
+// The monitor a window is centred on: the one containing the configured position, if any,
+// otherwise the primary monitor.
+std::optional<Monitor> centering_monitor(std::span<const Monitor> monitors, const std::optional<Monitor>& primary,
+                                         std::optional<LogicalPosition> configured_position);
+
+// Centres a window of `inner_size` logical pixels in the monitor's work area. The frame, when
+// the window is decorated and its extents are known, adds its side widths and its top height;
+// the bottom edge is not counted.
+CenteredPlacement center_window(std::optional<LogicalSize> inner_size, const Monitor& monitor,
+                                std::optional<FrameExtents> frame);
+
+}  // namespace questry::shell

@@ -1,0 +1,116 @@
+#include "shell/gtk/gtk_platform.hpp"
+
+#include <gtk/gtk.h>
+#include <sys/random.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+#include "shell/gtk/gtk_webview.hpp"
+#include "shell/gtk/gtk_window.hpp"
+
+namespace questry::shell::gtk {
+namespace {
+
+Monitor to_monitor(GdkMonitor* monitor, int index) {
+  const int scale = gdk_monitor_get_scale_factor(monitor);
+  const auto physical = [scale](const GdkRectangle& r) {
+    return PhysicalRect{{r.x * scale, r.y * scale},
+                        {static_cast<std::uint32_t>(r.width * scale), static_cast<std::uint32_t>(r.height * scale)}};
+  };
+  GdkRectangle geometry;
+  GdkRectangle work_area;
+  gdk_monitor_get_geometry(monitor, &geometry);
+  gdk_monitor_get_workarea(monitor, &work_area);
+  const char* model = gdk_monitor_get_model(monitor);
+  return Monitor{model ? model : "monitor " + std::to_string(index), physical(geometry), physical(work_area),
+                 static_cast<double>(scale)};
+}
+
+gboolean run_posted_task(gpointer data) {
+  (*static_cast<std::function<void()>*>(data))();
+  return G_SOURCE_REMOVE;
+}
+
+void free_posted_task(gpointer data) { delete static_cast<std::function<void()>*>(data); }
+
+}  // namespace
+
+void GtkPlatform::fill_random(std::span<std::uint8_t> bytes) {
+  std::size_t filled = 0;
+  while (filled < bytes.size()) {
+    const ssize_t got = getrandom(bytes.data() + filled, bytes.size() - filled, 0);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) {
+      // Without the system's random source there is no safe key to make.
+      std::fprintf(stderr, "the system random generator failed: %s\n", std::strerror(errno));
+      std::abort();
+    }
+    filled += static_cast<std::size_t>(got);
+  }
+}
+
+Result<void> GtkPlatform::init_event_loop() {
+  gdk_set_allowed_backends("x11");
+  if (!gtk_init_check(nullptr, nullptr)) {
+    const char* display = std::getenv("DISPLAY");
+    return fail(std::string("cannot open display: ") + (display ? display : "(DISPLAY is not set)"));
+  }
+  return {};
+}
+
+int GtkPlatform::run(std::function<void()> on_ready) {
+  on_ready_ = std::move(on_ready);
+  post([this] { on_ready_(); });
+  running_ = true;
+  gtk_main();
+  running_ = false;
+  return exit_code_;
+}
+
+void GtkPlatform::quit(int exit_code) {
+  exit_code_ = exit_code;
+  if (running_) gtk_main_quit();
+}
+
+void GtkPlatform::post(std::function<void()> task) {
+  g_idle_add_full(G_PRIORITY_DEFAULT, run_posted_task, new std::function<void()>(std::move(task)), free_posted_task);
+}
+
+std::vector<Monitor> GtkPlatform::monitors() {
+  GdkDisplay* display = gdk_display_get_default();
+  std::vector<Monitor> monitors;
+  for (int i = 0; i < gdk_display_get_n_monitors(display); ++i) {
+    monitors.push_back(to_monitor(gdk_display_get_monitor(display, i), i));
+  }
+  return monitors;
+}
+
+std::optional<Monitor> GtkPlatform::primary_monitor() {
+  GdkDisplay* display = gdk_display_get_default();
+  GdkMonitor* primary = gdk_display_get_primary_monitor(display);
+  if (!primary && gdk_display_get_n_monitors(display) > 0) primary = gdk_display_get_monitor(display, 0);
+  if (!primary) return std::nullopt;
+  for (int i = 0; i < gdk_display_get_n_monitors(display); ++i) {
+    if (gdk_display_get_monitor(display, i) == primary) return to_monitor(primary, i);
+  }
+  return to_monitor(primary, 0);
+}
+
+Result<std::unique_ptr<NativeWindow>> GtkPlatform::create_window(const config::WindowSettings& settings,
+                                                                 const config::Icon& icon,
+                                                                 WindowEventHandler on_event) {
+  return std::unique_ptr<NativeWindow>(std::make_unique<GtkNativeWindow>(settings, icon, std::move(on_event)));
+}
+
+Result<std::unique_ptr<NativeWebview>> GtkPlatform::create_webview(NativeWindow& window,
+                                                                   const WebviewAttributes& attributes,
+                                                                   WebviewEventHandler on_event,
+                                                                   NavigationDecider decide_navigation) {
+  auto& gtk_window = static_cast<GtkNativeWindow&>(window);
+  return std::unique_ptr<NativeWebview>(
+      std::make_unique<GtkNativeWebview>(gtk_window, attributes, std::move(on_event), std::move(decide_navigation)));
+}
+
+}  // namespace questry::shell::gtk

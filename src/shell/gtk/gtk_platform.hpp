@@ -1,0 +1,34 @@
+#pragma once
+#include <functional>
+
+#include "shell/platform.hpp"
+
+namespace questry::shell::gtk {
+
+// GTK 3 + WebKitGTK behind the platform seam. Windows are X11 windows (directly or through
+// XWayland): the shell must be able to read and set window positions.
+class GtkPlatform final : public Platform {
+ public:
+  void fill_random(std::span<std::uint8_t> bytes) override;
+
+  Result<void> init_event_loop() override;
+  int run(std::function<void()> on_ready) override;
+  void quit(int exit_code) override;
+  void post(std::function<void()> task) override;
+
+  std::vector<Monitor> monitors() override;
+  std::optional<Monitor> primary_monitor() override;
+
+  Result<std::unique_ptr<NativeWindow>> create_window(const config::WindowSettings& settings, const config::Icon& icon,
+                                                      WindowEventHandler on_event) override;
+  Result<std::unique_ptr<NativeWebview>> create_webview(NativeWindow& window, const WebviewAttributes& attributes,
+                                                        WebviewEventHandler on_event,
+                                                        NavigationDecider decide_navigation) override;
+
+ private:
+  std::function<void()> on_ready_;
+  int exit_code_ = 0;
+  bool running_ = false;
+};
+
+}  // namespace questry::shell::gtk

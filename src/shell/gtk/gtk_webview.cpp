@@ -1,0 +1,246 @@
+#include "shell/gtk/gtk_webview.hpp"
+
+#include <memory>
+
+namespace questry::shell::gtk {
+
+extern const std::string_view ipc_object_script;
+
+namespace {
+
+// Drags that start inside the page stay the engine's business.
+bool from_own_page(GtkWidget* widget, GdkDragContext* context) { return gtk_drag_get_source_widget(context) == widget; }
+
+bool offers_files(GdkDragContext* context) {
+  const GdkAtom uri_list = gdk_atom_intern_static_string("text/uri-list");
+  for (GList* target = gdk_drag_context_list_targets(context); target; target = target->next) {
+    if (GDK_POINTER_TO_ATOM(target->data) == uri_list) return true;
+  }
+  return false;
+}
+
+GdkRGBA to_gdk(const config::Color& color) {
+  return GdkRGBA{color.red / 255.0, color.green / 255.0, color.blue / 255.0, color.alpha / 255.0};
+}
+
+std::vector<std::string> file_paths(GtkSelectionData* data) {
+  std::vector<std::string> paths;
+  gchar** uris = gtk_selection_data_get_uris(data);
+  if (!uris) return paths;
+  for (gchar** uri = uris; *uri; ++uri) {
+    if (gchar* path = g_filename_from_uri(*uri, nullptr, nullptr)) {
+      paths.emplace_back(path);
+      g_free(path);
+    }
+  }
+  g_strfreev(uris);
+  return paths;
+}
+
+}  // namespace
+
+GtkNativeWebview::GtkNativeWebview(GtkNativeWindow& window, const WebviewAttributes& attributes,
+                                   WebviewEventHandler on_event, NavigationDecider decide_navigation)
+    : content_manager_(webkit_user_content_manager_new()),
+      on_event_(std::move(on_event)),
+      decide_navigation_(std::move(decide_navigation)) {
+  // The page's `ipc` object posts through this handler; it exists before any document does.
+  g_signal_connect(content_manager_, "script-message-received::ipc", G_CALLBACK(on_script_message), this);
+  webkit_user_content_manager_register_script_message_handler(content_manager_, "ipc");
+  const std::string ipc_script(ipc_object_script);
+  WebKitUserScript* script = webkit_user_script_new(ipc_script.c_str(), WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
+                                                    WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+  webkit_user_content_manager_add_script(content_manager_, script);
+  webkit_user_script_unref(script);
+
+  WebKitSettings* settings = webkit_settings_new_with_settings(
+      "enable-developer-extras", attributes.devtools, "enable-javascript", !attributes.javascript_disabled,
+      "enable-back-forward-navigation-gestures", FALSE, "javascript-can-open-windows-automatically", FALSE, nullptr);
+  if (attributes.user_agent) webkit_settings_set_user_agent(settings, attributes.user_agent->c_str());
+
+  webview_ = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "user-content-manager", content_manager_, "settings",
+                                          settings, "is-ephemeral", attributes.incognito, nullptr));
+  g_object_unref(settings);
+  if (attributes.background_color) {
+    const GdkRGBA background = to_gdk(*attributes.background_color);
+    webkit_web_view_set_background_color(webview_, &background);
+  }
+
+  g_signal_connect(webview_, "close", G_CALLBACK(on_page_close), this);
+  g_signal_connect(webview_, "decide-policy", G_CALLBACK(on_decide_policy), this);
+  g_signal_connect(webview_, "create", G_CALLBACK(on_create), this);
+  g_signal_connect(webview_, "enter-fullscreen", G_CALLBACK(on_enter_fullscreen), this);
+  g_signal_connect(webview_, "leave-fullscreen", G_CALLBACK(on_leave_fullscreen), this);
+  g_signal_connect(webview_, "focus-in-event", G_CALLBACK(on_focus_in), this);
+  g_signal_connect(webview_, "focus-out-event", G_CALLBACK(on_focus_out), this);
+  g_signal_connect(webview_, "destroy", G_CALLBACK(on_destroy), this);
+  if (attributes.drag_drop_enabled) connect_file_drops();
+
+  gtk_container_add(GTK_CONTAINER(window.widget()), GTK_WIDGET(webview_));
+  gtk_widget_show(GTK_WIDGET(webview_));
+  if (attributes.focus) gtk_widget_grab_focus(GTK_WIDGET(webview_));
+  webkit_web_view_load_uri(webview_, attributes.url.c_str());
+}
+
+GtkNativeWebview::~GtkNativeWebview() {
+  if (pending_leave_ != 0) g_source_remove(pending_leave_);
+  g_signal_handlers_disconnect_by_data(content_manager_, this);
+  if (webview_) {
+    g_signal_handlers_disconnect_by_data(webview_, this);
+    gtk_widget_destroy(GTK_WIDGET(webview_));
+  }
+  g_object_unref(content_manager_);
+}
+
+void GtkNativeWebview::close() {
+  if (webview_) gtk_widget_destroy(GTK_WIDGET(webview_));
+}
+
+void GtkNativeWebview::emit(const WebviewEvent& event) const {
+  const auto handler = on_event_;
+  handler(event);
+}
+
+void GtkNativeWebview::on_destroy(GtkWidget*, gpointer self) { static_cast<GtkNativeWebview*>(self)->webview_ = nullptr; }
+
+void GtkNativeWebview::on_script_message(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer self) {
+  auto* webview = static_cast<GtkNativeWebview*>(self);
+  if (!webview->webview_) return;
+  JSCValue* value = webkit_javascript_result_get_js_value(result);
+  gchar* text = jsc_value_to_string(value);
+  const gchar* uri = webkit_web_view_get_uri(webview->webview_);
+  webview->emit(IpcMessage{uri ? uri : "", text ? text : ""});
+  g_free(text);
+}
+
+gboolean GtkNativeWebview::on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision,
+                                            WebKitPolicyDecisionType type, gpointer self) {
+  if (type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION) {
+    // New windows are never opened by the engine.
+    webkit_policy_decision_ignore(decision);
+    return TRUE;
+  }
+  if (type != WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION) return FALSE;
+  auto* navigation = WEBKIT_NAVIGATION_POLICY_DECISION(decision);
+  WebKitURIRequest* request =
+      webkit_navigation_action_get_request(webkit_navigation_policy_decision_get_navigation_action(navigation));
+  const gchar* uri = webkit_uri_request_get_uri(request);
+  if (!static_cast<GtkNativeWebview*>(self)->decide_navigation_(uri ? uri : "")) {
+    webkit_policy_decision_ignore(decision);
+    return TRUE;
+  }
+  return FALSE;
+}
+
+GtkWidget* GtkNativeWebview::on_create(WebKitWebView*, WebKitNavigationAction*, gpointer) { return nullptr; }
+
+void GtkNativeWebview::on_page_close(WebKitWebView*, gpointer self) {
+  static_cast<GtkNativeWebview*>(self)->emit(PageCloseRequested{});
+}
+
+gboolean GtkNativeWebview::on_enter_fullscreen(WebKitWebView*, gpointer self) {
+  static_cast<GtkNativeWebview*>(self)->emit(PageFullscreenChanged{true});
+  return FALSE;
+}
+
+gboolean GtkNativeWebview::on_leave_fullscreen(WebKitWebView*, gpointer self) {
+  static_cast<GtkNativeWebview*>(self)->emit(PageFullscreenChanged{false});
+  return FALSE;
+}
+
+gboolean GtkNativeWebview::on_focus_in(GtkWidget*, GdkEvent*, gpointer self) {
+  static_cast<GtkNativeWebview*>(self)->emit(WebviewFocusChanged{true});
+  return FALSE;
+}
+
+gboolean GtkNativeWebview::on_focus_out(GtkWidget*, GdkEvent*, gpointer self) {
+  static_cast<GtkNativeWebview*>(self)->emit(WebviewFocusChanged{false});
+  return FALSE;
+}
+
+PhysicalPosition GtkNativeWebview::physical(gint x, gint y) const {
+  const int scale = gtk_widget_get_scale_factor(GTK_WIDGET(webview_));
+  return PhysicalPosition{x * scale, y * scale};
+}
+
+void GtkNativeWebview::connect_file_drops() {
+  // Our handlers run before the engine's and stop it, so a dropped file never navigates.
+  g_signal_connect(webview_, "drag-motion", G_CALLBACK(on_drag_motion), this);
+  g_signal_connect(webview_, "drag-data-received", G_CALLBACK(on_drag_data), this);
+  g_signal_connect(webview_, "drag-leave", G_CALLBACK(on_drag_leave), this);
+  g_signal_connect(webview_, "drag-drop", G_CALLBACK(on_drag_drop), this);
+}
+
+gboolean GtkNativeWebview::on_drag_motion(GtkWidget* widget, GdkDragContext* context, gint x, gint y, guint time,
+                                          gpointer self) {
+  if (from_own_page(widget, context)) return FALSE;
+  auto* webview = static_cast<GtkNativeWebview*>(self);
+  g_signal_stop_emission_by_name(widget, "drag-motion");
+  if (webview->pending_leave_ != 0) {
+    g_source_remove(webview->pending_leave_);
+    webview->pending_leave_ = 0;
+  }
+  webview->drag_position_ = webview->physical(x, y);
+  if (!webview->dragging_ && !webview->data_requested_ && offers_files(context)) {
+    // The enter is reported once the file list has arrived.
+    webview->data_requested_ = true;
+    gtk_drag_get_data(widget, context, gdk_atom_intern_static_string("text/uri-list"), time);
+  } else if (!webview->dragging_ && !webview->data_requested_) {
+    webview->dragging_ = true;
+    webview->drag_paths_.clear();
+    webview->emit(DragEnter{{}, webview->drag_position_});
+  } else if (webview->dragging_) {
+    webview->emit(DragOver{webview->drag_position_});
+  }
+  gdk_drag_status(context, GDK_ACTION_COPY, time);
+  return TRUE;
+}
+
+void GtkNativeWebview::on_drag_data(GtkWidget* widget, GdkDragContext* context, gint, gint, GtkSelectionData* data,
+                                    guint, guint, gpointer self) {
+  if (from_own_page(widget, context)) return;
+  auto* webview = static_cast<GtkNativeWebview*>(self);
+  g_signal_stop_emission_by_name(widget, "drag-data-received");
+  webview->data_requested_ = false;
+  if (webview->dragging_) return;
+  webview->dragging_ = true;
+  webview->drag_paths_ = file_paths(data);
+  webview->emit(DragEnter{webview->drag_paths_, webview->drag_position_});
+}
+
+void GtkNativeWebview::on_drag_leave(GtkWidget* widget, GdkDragContext* context, guint, gpointer self) {
+  if (from_own_page(widget, context)) return;
+  auto* webview = static_cast<GtkNativeWebview*>(self);
+  g_signal_stop_emission_by_name(widget, "drag-leave");
+  if (webview->pending_leave_ == 0) webview->pending_leave_ = g_idle_add(finish_drag_leave, webview);
+}
+
+gboolean GtkNativeWebview::finish_drag_leave(gpointer self) {
+  auto* webview = static_cast<GtkNativeWebview*>(self);
+  webview->pending_leave_ = 0;
+  webview->data_requested_ = false;
+  if (webview->dragging_) {
+    webview->dragging_ = false;
+    webview->emit(DragLeave{});
+  }
+  return G_SOURCE_REMOVE;
+}
+
+gboolean GtkNativeWebview::on_drag_drop(GtkWidget* widget, GdkDragContext* context, gint x, gint y, guint time,
+                                        gpointer self) {
+  if (from_own_page(widget, context)) return FALSE;
+  auto* webview = static_cast<GtkNativeWebview*>(self);
+  g_signal_stop_emission_by_name(widget, "drag-drop");
+  if (webview->pending_leave_ != 0) {
+    g_source_remove(webview->pending_leave_);
+    webview->pending_leave_ = 0;
+  }
+  if (webview->dragging_) {
+    webview->dragging_ = false;
+    webview->emit(DragDrop{webview->drag_paths_, webview->physical(x, y)});
+  }
+  gtk_drag_finish(context, TRUE, FALSE, time);
+  return TRUE;
+}
+
+}  // namespace questry::shell::gtk

@@ -1,0 +1,59 @@
+#pragma once
+#include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
+
+#include <string>
+#include <vector>
+
+#include "shell/gtk/gtk_window.hpp"
+#include "shell/platform.hpp"
+
+namespace questry::shell::gtk {
+
+// A WebKit web view filling its window's client area.
+class GtkNativeWebview final : public NativeWebview {
+ public:
+  GtkNativeWebview(GtkNativeWindow& window, const WebviewAttributes& attributes, WebviewEventHandler on_event,
+                   NavigationDecider decide_navigation);
+  ~GtkNativeWebview() override;
+
+  void close() override;
+
+ private:
+  static void on_script_message(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer self);
+  static gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
+                                   gpointer self);
+  static GtkWidget* on_create(WebKitWebView*, WebKitNavigationAction*, gpointer);
+  static void on_page_close(WebKitWebView*, gpointer self);
+  static gboolean on_enter_fullscreen(WebKitWebView*, gpointer self);
+  static gboolean on_leave_fullscreen(WebKitWebView*, gpointer self);
+  static gboolean on_focus_in(GtkWidget*, GdkEvent*, gpointer self);
+  static gboolean on_focus_out(GtkWidget*, GdkEvent*, gpointer self);
+  static void on_destroy(GtkWidget*, gpointer self);
+
+  void connect_file_drops();
+  static gboolean on_drag_motion(GtkWidget*, GdkDragContext*, gint x, gint y, guint time, gpointer self);
+  static void on_drag_data(GtkWidget*, GdkDragContext*, gint x, gint y, GtkSelectionData* data, guint info,
+                           guint time, gpointer self);
+  static void on_drag_leave(GtkWidget*, GdkDragContext*, guint time, gpointer self);
+  static gboolean on_drag_drop(GtkWidget*, GdkDragContext*, gint x, gint y, guint time, gpointer self);
+  static gboolean finish_drag_leave(gpointer self);
+
+  PhysicalPosition physical(gint x, gint y) const;
+  void emit(const WebviewEvent& event) const;
+
+  WebKitWebView* webview_ = nullptr;
+  WebKitUserContentManager* content_manager_ = nullptr;
+  WebviewEventHandler on_event_;
+  NavigationDecider decide_navigation_;
+
+  // GTK reports a drag as motions, data, a leave and a drop, with the leave coming just
+  // before the drop; the leave is held back until it is clear no drop follows.
+  bool dragging_ = false;
+  bool data_requested_ = false;
+  std::vector<std::string> drag_paths_;
+  PhysicalPosition drag_position_{};
+  guint pending_leave_ = 0;
+};
+
+}  // namespace questry::shell::gtk

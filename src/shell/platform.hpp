@@ -1,0 +1,89 @@
+#pragma once
+// The platform seam: the only way the shell and its plugins reach native windows, web views
+// and the operating system. Backends implement it; tests use a fake.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "config/app_context.hpp"
+#include "config/result.hpp"
+#include "config/window_settings.hpp"
+#include "shell/geometry.hpp"
+#include "shell/webview_event.hpp"
+#include "shell/window_event.hpp"
+
+namespace questry::shell {
+
+// Every call and every event happens on the UI thread.
+class NativeWindow {
+ public:
+  virtual ~NativeWindow() = default;
+  virtual double scale_factor() const = 0;
+  // The decorations' extents, when the window is decorated and the system can tell.
+  virtual std::optional<FrameExtents> frame_extents() = 0;
+  virtual void set_outer_position(LogicalPosition position) = 0;
+  virtual void show() = 0;
+  virtual void set_fullscreen(bool fullscreen) = 0;
+  // Destroys the native window; a Destroyed event follows.
+  virtual void destroy() = 0;
+};
+
+class NativeWebview {
+ public:
+  virtual ~NativeWebview() = default;
+  // Removes the web view from its window; the window stays and shows its background.
+  virtual void close() = 0;
+};
+
+// What a web view is created with, taken from its window's settings.
+struct WebviewAttributes {
+  std::string label;
+  std::string url;
+  std::optional<std::string> user_agent;
+  bool drag_drop_enabled = true;
+  bool zoom_hotkeys_enabled = false;
+  bool devtools = false;
+  bool javascript_disabled = false;
+  bool autofill_enabled = true;
+  bool incognito = false;
+  bool focus = true;
+  std::optional<config::Color> background_color;  // alpha is 0 or 255
+};
+
+using WindowEventHandler = std::function<void(const WindowEvent& event)>;
+using WebviewEventHandler = std::function<void(const WebviewEvent& event)>;
+// Asked before every top-level navigation; false refuses it.
+using NavigationDecider = std::function<bool(const std::string& url)>;
+
+class Platform {
+ public:
+  virtual ~Platform() = default;
+
+  // Fills `bytes` from the operating system's cryptographic random generator.
+  virtual void fill_random(std::span<std::uint8_t> bytes) = 0;
+
+  virtual Result<void> init_event_loop() = 0;
+  // Runs the event loop, calling `on_ready` once it runs, until quit(); returns quit's code.
+  virtual int run(std::function<void()> on_ready) = 0;
+  virtual void quit(int exit_code) = 0;
+  // Runs `task` on the UI thread from the event loop; callable from any thread.
+  virtual void post(std::function<void()> task) = 0;
+
+  virtual std::vector<Monitor> monitors() = 0;
+  virtual std::optional<Monitor> primary_monitor() = 0;
+
+  // Creates the native window hidden; the shell positions and shows it.
+  virtual Result<std::unique_ptr<NativeWindow>> create_window(const config::WindowSettings& settings,
+                                                              const config::Icon& icon,
+                                                              WindowEventHandler on_event) = 0;
+  virtual Result<std::unique_ptr<NativeWebview>> create_webview(NativeWindow& window,
+                                                                const WebviewAttributes& attributes,
+                                                                WebviewEventHandler on_event,
+                                                                NavigationDecider decide_navigation) = 0;
+};
+
+}  // namespace questry::shell

@@ -1,0 +1,35 @@
+#pragma once
+#include <string>
+#include <string_view>
+
+#include <nlohmann/json.hpp>
+
+#include "config/result.hpp"
+#include "config/url.hpp"
+#include "shell/run_event.hpp"
+
+namespace questry::shell {
+
+// A named unit of host behaviour. Every hook is optional; the defaults do nothing.
+class Plugin {
+ public:
+  // The names "core" and "bridge" are reserved for the shell itself; building a plugin
+  // under one of them is a programming error and stops the program.
+  explicit Plugin(std::string name);
+  virtual ~Plugin() = default;
+  Plugin(const Plugin&) = delete;
+  Plugin& operator=(const Plugin&) = delete;
+
+  const std::string& name() const { return name_; }
+
+  virtual Result<void> initialize(const nlohmann::json& /*settings*/) { return {}; }
+  // Returning false refuses a top-level navigation of the web view.
+  virtual bool on_navigation(std::string_view /*webview_label*/, const config::Url& /*url*/) { return true; }
+  virtual void on_webview_created(std::string_view /*webview_label*/) {}
+  virtual void on_event(const RunEvent& /*event*/) {}
+
+ private:
+  std::string name_;
+};
+
+}  // namespace questry::shell

@@ -1,0 +1,68 @@
+#include "shell/shell.hpp"
+
+namespace questry::shell {
+
+Shell::Shell(Platform& platform, config::AppContext context, PluginRegistry plugins, bridge::InvokeKey invoke_key)
+    : platform_(platform),
+      context_(std::move(context)),
+      plugins_(std::move(plugins)),
+      invoke_key_(std::move(invoke_key)),
+      windows_(platform, plugins_, context_.default_window_icon,
+               WindowHost::Hooks{
+                   .window_event = [this](const std::string& label,
+                                          const WindowEvent& event) { emit(WindowEventOccurred{label, event}); },
+                   .ipc_message = {},
+                   .last_window_destroyed = [this] { request_exit(std::nullopt); },
+               }) {}
+
+Result<void> Shell::build(std::vector<std::shared_ptr<Plugin>> built_in_modules) {
+  const auto program_plugins = plugins_.names();
+  if (auto loop = platform_.init_event_loop(); !loop) return loop;
+
+  const nlohmann::json no_settings = nlohmann::json::object();
+  for (auto& module : built_in_modules) {
+    plugins_.add(module);
+    if (auto initialized = module->initialize(no_settings); !initialized) return initialized;
+  }
+  for (const auto& name : program_plugins) {
+    const auto settings = context_.config.plugins.find(name);
+    const auto& value = settings == context_.config.plugins.end() ? no_settings : settings->second;
+    if (auto initialized = plugins_.find(name)->initialize(value); !initialized) return initialized;
+  }
+  return {};
+}
+
+Result<int> Shell::run() {
+  const int code = platform_.run([this] { on_ready(); });
+  if (setup_failure_) return std::unexpected(*setup_failure_);
+  return code;
+}
+
+void Shell::on_ready() {
+  for (const auto& settings : context_.config.app.windows) {
+    if (!settings.create) continue;
+    if (auto created = windows_.create_window(settings); !created) {
+      setup_failure_ = created.error();
+      platform_.quit(1);
+      return;
+    }
+  }
+  emit(Ready{});
+}
+
+void Shell::request_exit(std::optional<int> code) {
+  if (exiting_) return;
+  exiting_ = true;
+  emit(ExitRequested{code});
+  emit(Exit{});
+  platform_.quit(code.value_or(0));
+}
+
+void Shell::emit(const RunEvent& event) {
+  plugins_.for_each([&](Plugin& plugin) {
+    plugin.on_event(event);
+    return true;
+  });
+}
+
+}  // namespace questry::shell

@@ -1,0 +1,46 @@
+#pragma once
+// The desktop shell: owns the context, the plugins and the windows for the whole run, and
+// drives the start-up order, the run-loop events and the exit.
+#include <memory>
+#include <optional>
+
+#include "bridge/invoke_key.hpp"
+#include "config/app_context.hpp"
+#include "shell/platform.hpp"
+#include "shell/plugin_registry.hpp"
+#include "shell/window_host.hpp"
+
+namespace questry::shell {
+
+class Shell {
+ public:
+  Shell(Platform& platform, config::AppContext context, PluginRegistry plugins, bridge::InvokeKey invoke_key);
+
+  // Creates the event loop, registers and initializes the built-in modules, then
+  // initializes the program's plugins in registration order.
+  Result<void> build(std::vector<std::shared_ptr<Plugin>> built_in_modules);
+  // Runs until exit; returns the process exit code. Fails only when a configured window
+  // cannot be created.
+  Result<int> run();
+  // Ends the run: the plugins hear of the request and of the exit, then the loop stops.
+  void request_exit(std::optional<int> code);
+
+  const config::AppContext& context() const { return context_; }
+  const PluginRegistry& plugins() const { return plugins_; }
+  const bridge::InvokeKey& invoke_key() const { return invoke_key_; }
+  WindowHost& windows() { return windows_; }
+
+ private:
+  void on_ready();
+  void emit(const RunEvent& event);
+
+  Platform& platform_;
+  config::AppContext context_;
+  PluginRegistry plugins_;
+  bridge::InvokeKey invoke_key_;
+  WindowHost windows_;
+  std::optional<Error> setup_failure_;
+  bool exiting_ = false;
+};
+
+}  // namespace questry::shell

@@ -1,0 +1,28 @@
+#pragma once
+// What a native web view reports to the shell.
+#include <string>
+#include <variant>
+
+#include "shell/window_event.hpp"
+
+namespace questry::shell {
+
+// The page ran window.close().
+struct PageCloseRequested {};
+struct WebviewFocusChanged {
+  bool gained = false;
+};
+// The page's fullscreen element appeared or went away.
+struct PageFullscreenChanged {
+  bool fullscreen = false;
+};
+// A string the page posted through the global `ipc` object, with the posting page's URL.
+struct IpcMessage {
+  std::string url;
+  std::string body;
+};
+
+using WebviewEvent = std::variant<PageCloseRequested, WebviewFocusChanged, PageFullscreenChanged, DragEnter, DragOver,
+                                  DragDrop, DragLeave, IpcMessage>;
+
+}  // namespace questry::shell

@@ -1,0 +1,49 @@
+#pragma once
+// What happens to a native window, as the shell, its listeners and plugins see it.
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "config/window_settings.hpp"
+#include "shell/geometry.hpp"
+
+namespace questry::shell {
+
+struct CloseRequested {
+  bool prevented = false;
+  void prevent_close() { prevented = true; }
+};
+struct Destroyed {};
+struct Focused {
+  bool focused = false;
+};
+struct Moved {
+  PhysicalPosition position;
+};
+struct Resized {
+  PhysicalSize size;
+};
+struct ScaleFactorChanged {
+  double scale_factor = 1.0;
+  PhysicalSize new_inner_size;
+};
+struct ThemeChanged {
+  config::Theme theme = config::Theme::Light;
+};
+struct DragEnter {
+  std::vector<std::string> paths;
+  PhysicalPosition position;
+};
+struct DragOver {
+  PhysicalPosition position;
+};
+struct DragDrop {
+  std::vector<std::string> paths;
+  PhysicalPosition position;
+};
+struct DragLeave {};
+
+using WindowEvent = std::variant<CloseRequested, Destroyed, Focused, Moved, Resized, ScaleFactorChanged, ThemeChanged,
+                                 DragEnter, DragOver, DragDrop, DragLeave>;
+
+}  // namespace questry::shell

@@ -1,0 +1,231 @@
+#include "shell/window_host.hpp"
+
+#include <algorithm>
+
+#include "shell/centering.hpp"
+#include "shell/start_url.hpp"
+
+namespace questry::shell {
+namespace {
+
+// Engines only distinguish opaque from fully transparent backgrounds.
+std::optional<config::Color> webview_background(std::optional<config::Color> color) {
+  if (color && color->alpha != 0) color->alpha = 255;
+  return color;
+}
+
+WebviewAttributes webview_attributes(const config::WindowSettings& settings) {
+  WebviewAttributes attributes;
+  attributes.label = settings.label;
+  attributes.url = resolve_start_url(settings.url);
+  attributes.user_agent = settings.user_agent;
+  attributes.drag_drop_enabled = settings.drag_drop_enabled;
+  attributes.zoom_hotkeys_enabled = settings.zoom_hotkeys_enabled;
+  attributes.devtools = settings.devtools.value_or(false);
+  attributes.javascript_disabled = settings.javascript_disabled;
+  attributes.autofill_enabled = settings.general_autofill_enabled;
+  attributes.incognito = settings.incognito;
+  attributes.focus = settings.focus;
+  attributes.background_color = webview_background(settings.background_color);
+  return attributes;
+}
+
+}  // namespace
+
+WindowHost::WindowHost(Platform& platform, const PluginRegistry& plugins, config::Icon default_icon, Hooks hooks)
+    : platform_(platform), plugins_(plugins), default_icon_(default_icon), hooks_(std::move(hooks)) {}
+
+Result<void> WindowHost::create_window(const config::WindowSettings& settings) {
+  const std::uint64_t id = next_window_id_++;
+  auto native = platform_.create_window(settings, default_icon_,
+                                        [this, id](const WindowEvent& event) { on_window_event(id, event); });
+  if (!native) return std::unexpected(native.error());
+
+  auto record = std::make_shared<WindowRecord>();
+  record->id = id;
+  record->label = settings.label;
+  record->native = std::move(*native);
+  record->background_color = settings.background_color;
+  record->transparent = settings.transparent;
+  windows_.push_back(record);
+
+  place(*record, settings);
+  if (settings.visible) record->native->show();
+  if (auto created = create_webview(*record, settings); !created) {
+    std::erase(windows_, record);
+    record->native->destroy();
+    return created;
+  }
+  return {};
+}
+
+void WindowHost::place(WindowRecord& record, const config::WindowSettings& settings) {
+  std::optional<LogicalPosition> configured;
+  if (settings.x && settings.y) configured = LogicalPosition{*settings.x, *settings.y};
+  if (!settings.center) {
+    if (configured) record.native->set_outer_position(*configured);
+    return;
+  }
+  const auto monitors = platform_.monitors();
+  const auto monitor = centering_monitor(monitors, platform_.primary_monitor(), configured);
+  if (!monitor) return;
+  const auto frame = settings.decorations ? record.native->frame_extents() : std::nullopt;
+  const auto placement = center_window(LogicalSize{settings.width, settings.height}, *monitor, frame);
+  record.native->set_outer_position(placement.logical_position);
+}
+
+Result<void> WindowHost::create_webview(WindowRecord& record, const config::WindowSettings& settings) {
+  const std::uint64_t window_id = record.id;
+  const std::string label = settings.label;
+  auto native = platform_.create_webview(
+      *record.native, webview_attributes(settings),
+      [this, window_id, label](const WebviewEvent& event) { on_webview_event(window_id, label, event); },
+      [this, window_id, label](const std::string& url) { return decide_navigation(window_id, label, url); });
+  if (!native) return fail("failed to create webview: " + native.error().message);
+  record.webviews.push_back(WebviewRecord{label, next_webview_id_++, std::move(*native)});
+  plugins_.for_each([&](Plugin& plugin) {
+    plugin.on_webview_created(label);
+    return true;
+  });
+  return {};
+}
+
+bool WindowHost::decide_navigation(std::uint64_t window_id, const std::string& webview_label,
+                                   const std::string& url) const {
+  const auto parsed = config::Url::parse(url);
+  if (!parsed || !find(window_id)) return true;
+  bool allowed = true;
+  plugins_.for_each([&](Plugin& plugin) {
+    allowed = plugin.on_navigation(webview_label, *parsed);
+    return allowed;
+  });
+  return allowed;
+}
+
+void WindowHost::request_close(const std::string& label) {
+  if (auto record = find(label)) on_window_event(record->id, CloseRequested{});
+}
+
+void WindowHost::on_window_event(std::uint64_t window_id, const WindowEvent& native_event) {
+  auto record = find(window_id);
+  if (!record) return;
+  WindowEvent event = native_event;
+  if (std::holds_alternative<Destroyed>(event)) {
+    forget(window_id);
+    deliver(*record, event);
+    if (windows_.empty() && hooks_.last_window_destroyed) hooks_.last_window_destroyed();
+    return;
+  }
+  const bool close_request = std::holds_alternative<CloseRequested>(event);
+  deliver(*record, event);
+  if (close_request && !std::get<CloseRequested>(event).prevented) close_record(record);
+}
+
+void WindowHost::deliver(WindowRecord& record, WindowEvent& event) {
+  // A listener may add or remove listeners while it runs.
+  const auto listeners = record.listeners;
+  for (const auto& [id, listener] : listeners) listener(event);
+  if (hooks_.window_event) hooks_.window_event(record.label, event);
+}
+
+void WindowHost::close_record(const std::shared_ptr<WindowRecord>& record) {
+  for (auto& webview : record->webviews) webview.native->close();
+  record->native->destroy();
+}
+
+void WindowHost::forget(std::uint64_t window_id) {
+  const auto found = std::ranges::find(windows_, window_id, &WindowRecord::id);
+  if (found == windows_.end()) return;
+  // The native window is still inside its own destroy notification: release it afterwards.
+  platform_.post([record = *found] {});
+  windows_.erase(found);
+}
+
+void WindowHost::on_webview_event(std::uint64_t window_id, const std::string& webview_label,
+                                  const WebviewEvent& event) {
+  auto record = find(window_id);
+  if (!record) return;
+  const auto webview = std::ranges::find(record->webviews, webview_label, &WebviewRecord::label);
+  if (webview == record->webviews.end()) return;
+
+  if (std::holds_alternative<PageCloseRequested>(event)) {
+    webview->native->close();
+  } else if (const auto* focus = std::get_if<WebviewFocusChanged>(&event)) {
+    report_focus(*record, webview_label, focus->gained);
+  } else if (const auto* fullscreen = std::get_if<PageFullscreenChanged>(&event)) {
+    record->native->set_fullscreen(fullscreen->fullscreen);
+  } else if (const auto* message = std::get_if<IpcMessage>(&event)) {
+    if (hooks_.ipc_message) hooks_.ipc_message(webview_label, *message);
+  } else {
+    std::visit(
+        [&](const auto& drag) {
+          using Drag = std::decay_t<decltype(drag)>;
+          if constexpr (std::is_same_v<Drag, DragEnter> || std::is_same_v<Drag, DragOver> ||
+                        std::is_same_v<Drag, DragDrop> || std::is_same_v<Drag, DragLeave>) {
+            report_drag(*record, *webview, drag);
+          }
+        },
+        event);
+  }
+}
+
+void WindowHost::report_focus(WindowRecord& record, const std::string& webview_label, bool gained) {
+  bool report = false;
+  {
+    std::scoped_lock guard(record.focus_lock);
+    if (gained) {
+      report = !record.focused_webview.has_value();
+      record.focused_webview = webview_label;
+    } else if (!record.focused_webview || *record.focused_webview == webview_label) {
+      record.focused_webview.reset();
+      report = true;
+    }
+  }
+  if (report) {
+    WindowEvent event = Focused{gained};
+    deliver(record, event);
+  }
+}
+
+void WindowHost::report_drag(WindowRecord& record, WebviewRecord& webview, WindowEvent drag) {
+  if (std::holds_alternative<DragEnter>(drag)) {
+    webview.drag_entered = true;
+  } else if (std::holds_alternative<DragDrop>(drag)) {
+    if (!webview.drag_entered) return;
+    webview.drag_entered = false;
+  } else if (std::holds_alternative<DragLeave>(drag)) {
+    webview.drag_entered = false;
+  }
+  deliver(record, drag);
+}
+
+std::optional<std::uint32_t> WindowHost::add_listener(const std::string& label, WindowListener listener) {
+  auto record = find(label);
+  if (!record) return std::nullopt;
+  const std::uint32_t id = next_listener_id_++;
+  record->listeners.emplace(id, std::move(listener));
+  return id;
+}
+
+std::vector<std::string> WindowHost::window_labels() const {
+  std::vector<std::string> labels;
+  for (const auto& record : windows_) labels.push_back(record->label);
+  return labels;
+}
+
+bool WindowHost::has_webview(const std::string& window_label) const {
+  const auto record = find(window_label);
+  return record && !record->webviews.empty();
+}
+
+std::shared_ptr<WindowRecord> WindowHost::find(std::uint64_t id) const {
+  const auto found = std::ranges::find(windows_, id, &WindowRecord::id);
+  return found == windows_.end() ? nullptr : *found;
+}
+
+std::shared_ptr<WindowRecord> WindowHost::find(const std::string& label) const {
+  const auto found = std::ranges::find(windows_, label, &WindowRecord::label);
+  return found == windows_.end() ? nullptr : *found;
+}
+
+}  // namespace questry::shell

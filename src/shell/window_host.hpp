@@ -1,0 +1,88 @@
+#pragma once
+// The shell's table of native windows and everything it decides for them: placement at
+// creation, the web view's attributes, close requests and their vetoes, focus derived from
+// the web view, page fullscreen, page close requests and file drags.
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "config/app_context.hpp"
+#include "shell/platform.hpp"
+#include "shell/plugin_registry.hpp"
+
+namespace questry::shell {
+
+// A window listener sees every event of its window and may veto a close request.
+using WindowListener = std::function<void(WindowEvent& event)>;
+
+struct WebviewRecord {
+  std::string label;
+  std::uint32_t id = 0;
+  std::unique_ptr<NativeWebview> native;
+  bool drag_entered = false;
+};
+
+struct WindowRecord {
+  std::uint64_t id = 0;
+  std::string label;
+  std::unique_ptr<NativeWindow> native;
+  std::vector<WebviewRecord> webviews;
+  // Shared with the web view's focus handlers.
+  std::mutex focus_lock;
+  std::optional<std::string> focused_webview;
+  std::map<std::uint32_t, WindowListener> listeners;
+  std::optional<config::Color> background_color;
+  bool transparent = false;
+};
+
+class WindowHost {
+ public:
+  struct Hooks {
+    // Every window event after the window's listeners saw it.
+    std::function<void(const std::string& label, const WindowEvent& event)> window_event;
+    // A page posted a string through the global `ipc` object.
+    std::function<void(const std::string& webview_label, const IpcMessage& message)> ipc_message;
+    std::function<void()> last_window_destroyed;
+  };
+
+  WindowHost(Platform& platform, const PluginRegistry& plugins, config::Icon default_icon, Hooks hooks);
+
+  Result<void> create_window(const config::WindowSettings& settings);
+  // Offers the window's close to its listeners and destroys it unless one vetoes.
+  void request_close(const std::string& label);
+
+  std::optional<std::uint32_t> add_listener(const std::string& label, WindowListener listener);
+  std::vector<std::string> window_labels() const;
+  bool has_webview(const std::string& window_label) const;
+
+ private:
+  std::shared_ptr<WindowRecord> find(std::uint64_t id) const;
+  std::shared_ptr<WindowRecord> find(const std::string& label) const;
+  void place(WindowRecord& record, const config::WindowSettings& settings);
+  Result<void> create_webview(WindowRecord& record, const config::WindowSettings& settings);
+  bool decide_navigation(std::uint64_t window_id, const std::string& webview_label, const std::string& url) const;
+
+  void on_window_event(std::uint64_t window_id, const WindowEvent& event);
+  void on_webview_event(std::uint64_t window_id, const std::string& webview_label, const WebviewEvent& event);
+  void deliver(WindowRecord& record, WindowEvent& event);
+  void close_record(const std::shared_ptr<WindowRecord>& record);
+  void forget(std::uint64_t window_id);
+  void report_focus(WindowRecord& record, const std::string& webview_label, bool gained);
+  void report_drag(WindowRecord& record, WebviewRecord& webview, WindowEvent drag);
+
+  Platform& platform_;
+  const PluginRegistry& plugins_;
+  config::Icon default_icon_;
+  Hooks hooks_;
+  std::vector<std::shared_ptr<WindowRecord>> windows_;
+  std::uint64_t next_window_id_ = 1;
+  std::uint32_t next_webview_id_ = 1;
+  std::uint32_t next_listener_id_ = 1;
+};
+
+}  // namespace questry::shell

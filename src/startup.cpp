@@ -1,0 +1,62 @@
+#include "startup.hpp"
+
+#include <cstdio>
+#include <exception>
+#include <memory>
+#include <optional>
+
+#include "bridge/invoke_key.hpp"
+#include "bridge/plugins/core_modules.hpp"
+#include "context_thread.hpp"
+#include "plugins/opener/opener_plugin.hpp"
+#include "plugins/window_state/window_state_plugin.hpp"
+#include "shell/shell.hpp"
+
+namespace questry {
+namespace {
+
+constexpr int context_failure_status = 101;
+constexpr int fatal_status = 1;
+
+int fatal(const std::string& message) {
+  std::fprintf(stderr, "%s\n", message.c_str());
+  return fatal_status;
+}
+
+}  // namespace
+
+int run_program(shell::Platform& platform, const ContextBuilder& build_context) {
+  const auto invoke_key =
+      bridge::InvokeKey::generate([&](std::span<std::uint8_t> bytes) { platform.fill_random(bytes); });
+
+  shell::PluginRegistry plugins;
+  plugins.add(std::make_shared<plugins::OpenerPlugin>());
+  plugins.add(std::make_shared<plugins::WindowStatePlugin>());
+
+  std::optional<Result<config::AppContext>> context;
+  const auto started = run_on_own_stack("gen-app-context", context_thread_stack_bytes, [&] {
+    try {
+      context = build_context();
+    } catch (const std::exception& error) {
+      context = fail(error.what());
+    } catch (...) {
+      context = fail("unknown error");
+    }
+  });
+  if (!started) return fatal("unable to create thread with 8MiB stack: " + started.error().message);
+  if (!*context) {
+    std::fprintf(stderr, "failed to create the generated application context: %s\n",
+                 context->error().message.c_str());
+    return context_failure_status;
+  }
+
+  shell::Shell shell(platform, std::move(**context), std::move(plugins), invoke_key);
+  if (auto built = shell.build(bridge::plugins::core_modules()); !built) {
+    return fatal("error while running the Varnel Questry desktop app: " + built.error().message);
+  }
+  const auto exit_code = shell.run();
+  if (!exit_code) return fatal("Failed to setup app: " + exit_code.error().message);
+  return *exit_code;
+}
+
+}  // namespace questry

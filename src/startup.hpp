@@ -1,0 +1,16 @@
+#pragma once
+#include <functional>
+
+#include "config/app_context.hpp"
+#include "shell/platform.hpp"
+
+namespace questry {
+
+using ContextBuilder = std::function<Result<config::AppContext>()>;
+
+// The program's whole life: start-up in its fixed order, the run loop, the exit.
+// Returns the process exit status: the loop's code, 101 when the context cannot be
+// built, 1 after any other fatal stop (each reported with one line on standard error).
+int run_program(shell::Platform& platform, const ContextBuilder& build_context = config::build_app_context);
+
+}  // namespace questry

@@ -9,7 +9,7 @@ namespace questry::config {
 inline constexpr std::string_view product_name = "Varnel Questry";
 inline constexpr std::string_view version_text = "1.0.0";
 // Reverse-domain name of the program's per-user folders.
-inline constexpr std::string_view identifier = "com.mordanebiotech.questrydesk";
+inline constexpr std::string_view identifier = "com.mordanebiotech.questry-desk";
 inline constexpr std::string_view authors = "Mordane Biotech LLC";
 inline constexpr std::string_view description = "Varnel Questry \u2014 reproducibility-first research platform (desktop)";
 inline constexpr std::string_view package_name = "varnel-questry";

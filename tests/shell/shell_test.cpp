@@ -1,0 +1,297 @@
+#include "shell/shell.hpp"
+
+#include <gtest/gtest.h>
+
+#include "bridge/plugins/core_modules.hpp"
+#include "plugins/opener/opener_plugin.hpp"
+#include "plugins/window_state/window_state_plugin.hpp"
+#include "support/fake_platform.hpp"
+
+namespace questry::shell {
+namespace {
+
+using testing::FakePlatform;
+using testing::loop_still_running;
+
+std::string describe(const RunEvent& event) {
+  struct Describe {
+    std::string operator()(const Ready&) const { return "ready"; }
+    std::string operator()(const ExitRequested&) const { return "exit-requested"; }
+    std::string operator()(const Exit&) const { return "exit"; }
+    std::string operator()(const WindowEventOccurred& occurred) const {
+      static constexpr const char* names[] = {"close-requested", "destroyed", "focused", "moved", "resized",
+                                              "scale-changed",   "theme",     "drag-enter", "drag-over",
+                                              "drag-drop",       "drag-leave"};
+      std::string text = occurred.label + ":" + names[occurred.event.index()];
+      if (const auto* focus = std::get_if<Focused>(&occurred.event)) text += focus->focused ? "=in" : "=out";
+      return text;
+    }
+  };
+  return std::visit(Describe{}, event);
+}
+
+// Writes what it is told, in order, into a journal shared by all recorders.
+class Recorder final : public Plugin {
+ public:
+  Recorder(std::string name, std::vector<std::string>& journal) : Plugin(std::move(name)), journal_(journal) {}
+
+  Result<void> initialize(const nlohmann::json& settings) override {
+    journal_.push_back(name() + " init " + settings.dump());
+    return {};
+  }
+  bool on_navigation(std::string_view, const config::Url& url) override {
+    journal_.push_back(name() + " navigation " + url.to_string());
+    return url.host != refused_host;
+  }
+  void on_webview_created(std::string_view label) override { journal_.push_back(name() + " webview " + std::string(label)); }
+  void on_event(const RunEvent& event) override { journal_.push_back(name() + " " + describe(event)); }
+
+  std::string refused_host;
+
+ private:
+  std::vector<std::string>& journal_;
+};
+
+config::WindowSettings window(std::string label) {
+  config::WindowSettings settings;
+  settings.label = std::move(label);
+  return settings;
+}
+
+config::AppContext context_with(std::vector<config::WindowSettings> windows) {
+  config::AppContext context;
+  context.config.app.windows = std::move(windows);
+  return context;
+}
+
+bridge::InvokeKey test_key() {
+  return bridge::InvokeKey::generate([](std::span<std::uint8_t> bytes) { std::ranges::fill(bytes, 7); });
+}
+
+class ShellTest : public ::testing::Test {
+ protected:
+  void start(std::vector<config::WindowSettings> windows) {
+    PluginRegistry registry;
+    registry.add(first);
+    registry.add(second);
+    shell = std::make_unique<Shell>(platform, context_with(std::move(windows)), std::move(registry), test_key());
+    ASSERT_TRUE(shell->build({}));
+    journal.clear();
+  }
+  std::vector<std::string> journal_of(const std::string& plugin) const {
+    std::vector<std::string> entries;
+    for (const auto& entry : journal) {
+      if (entry.starts_with(plugin + " ")) entries.push_back(entry.substr(plugin.size() + 1));
+    }
+    return entries;
+  }
+
+  FakePlatform platform;
+  std::vector<std::string> journal;
+  std::shared_ptr<Recorder> first = std::make_shared<Recorder>("first", journal);
+  std::shared_ptr<Recorder> second = std::make_shared<Recorder>("second", journal);
+  std::unique_ptr<Shell> shell;
+};
+
+TEST(ShellBuild, RegistersTheBuiltInModulesAfterTheProgramPluginsAndInitializesThemFirst) {
+  FakePlatform platform;
+  std::vector<std::string> journal;
+  PluginRegistry registry;
+  registry.add(std::make_shared<plugins::OpenerPlugin>());
+  registry.add(std::make_shared<plugins::WindowStatePlugin>());
+  registry.add(std::make_shared<Recorder>("program", journal));
+  config::AppContext context;
+  context.config.plugins["program"] = nlohmann::json{{"enabled", true}};
+  Shell shell(platform, std::move(context), std::move(registry), test_key());
+
+  auto modules = bridge::plugins::core_modules();
+  modules.insert(modules.begin() + 1, std::make_shared<Recorder>("module", journal));
+  ASSERT_TRUE(shell.build(std::move(modules)));
+
+  EXPECT_EQ(shell.plugins().names(),
+            (std::vector<std::string>{"opener", "window-state", "program", "path", "module", "event", "window",
+                                      "webview", "app", "resources", "image", "menu", "__BRIDGE_CHANNEL__"}));
+  EXPECT_EQ(journal, (std::vector<std::string>{"module init {}", "program init {\"enabled\":true}"}));
+  EXPECT_EQ(platform.calls, (std::vector<std::string>{"init_event_loop"}));
+}
+
+TEST(ShellBuild, StopsAtAFailingEventLoopOrPlugin) {
+  FakePlatform platform;
+  platform.event_loop_failure = Error{"cannot open display: :0"};
+  Shell shell(platform, {}, {}, test_key());
+  EXPECT_EQ(shell.build({}).error().message, "cannot open display: :0");
+
+  class Failing final : public Plugin {
+   public:
+    Failing() : Plugin("failing") {}
+    Result<void> initialize(const nlohmann::json&) override { return fail("no settings"); }
+  };
+  FakePlatform other;
+  Shell second(other, {}, {}, test_key());
+  EXPECT_EQ(second.build({std::make_shared<Failing>()}).error().message, "no settings");
+}
+
+TEST_F(ShellTest, CreatesConfiguredWindowsInOrderBeforeReadyAndSkipsThoseNotToBeCreated) {
+  auto hidden = window("hidden");
+  hidden.create = false;
+  start({window("main"), hidden, window("second")});
+  ASSERT_EQ(shell->run(), loop_still_running);
+
+  EXPECT_NE(platform.window("main"), nullptr);
+  EXPECT_NE(platform.window("second"), nullptr);
+  EXPECT_EQ(platform.window("hidden"), nullptr);
+  EXPECT_EQ(journal_of("first"), (std::vector<std::string>{"webview main", "webview second", "ready"}));
+  EXPECT_EQ(journal_of("second"), journal_of("first"));
+  EXPECT_EQ(shell->windows().window_labels(), (std::vector<std::string>{"main", "second"}));
+}
+
+TEST_F(ShellTest, WithoutWindowsKeepsRunningUntilExitIsRequested) {
+  start({});
+  ASSERT_EQ(shell->run(), loop_still_running);
+  EXPECT_EQ(journal_of("first"), (std::vector<std::string>{"ready"}));
+
+  shell->request_exit(3);
+  EXPECT_EQ(platform.exit_code, 3);
+  EXPECT_EQ(journal_of("first"), (std::vector<std::string>{"ready", "exit-requested", "exit"}));
+}
+
+TEST_F(ShellTest, ClosingTheLastWindowEndsTheRunWithStatusZero) {
+  start({window("main")});
+  platform.post([&] { platform.window("main")->raise(CloseRequested{}); });
+  ASSERT_EQ(shell->run(), 0);
+
+  EXPECT_EQ(journal_of("first"), (std::vector<std::string>{"webview main", "ready", "main:close-requested",
+                                                           "main:destroyed", "exit-requested", "exit"}));
+  EXPECT_EQ(journal_of("second"), journal_of("first"));
+  const std::vector<std::string> tail(platform.calls.end() - 3, platform.calls.end());
+  EXPECT_EQ(tail, (std::vector<std::string>{"close_webview main", "destroy main", "quit 0"}));
+}
+
+TEST_F(ShellTest, AListenerCanVetoACloseRequest) {
+  start({window("main")});
+  ASSERT_EQ(shell->run(), loop_still_running);
+  bool veto = true;
+  ASSERT_TRUE(shell->windows().add_listener("main", [&](WindowEvent& event) {
+    if (auto* close = std::get_if<CloseRequested>(&event); close && veto) close->prevent_close();
+  }));
+
+  shell->windows().request_close("main");
+  EXPECT_FALSE(platform.window("main")->destroyed);
+  EXPECT_FALSE(platform.exit_code);
+
+  veto = false;
+  platform.window("main")->raise(CloseRequested{});
+  EXPECT_TRUE(platform.window("main")->destroyed);
+  EXPECT_EQ(platform.exit_code, 0);
+}
+
+TEST_F(ShellTest, AFailedWebviewFailsSetupAndDestroysItsWindow) {
+  platform.webview_failure = Error{"no engine"};
+  start({window("main")});
+  const auto result = shell->run();
+  ASSERT_FALSE(result);
+  EXPECT_EQ(result.error().message, "failed to create webview: no engine");
+  EXPECT_TRUE(platform.window("main")->destroyed);
+  EXPECT_TRUE(journal_of("first").empty());
+}
+
+TEST_F(ShellTest, CentresOnThePrimaryMonitorBeforeShowingAndThenCreatesTheWebview) {
+  auto main = window("main");
+  main.center = true;
+  main.width = 1320;
+  main.height = 860;
+  start({main});
+  ASSERT_EQ(shell->run(), loop_still_running);
+
+  EXPECT_EQ(platform.calls, (std::vector<std::string>{"init_event_loop", "run", "create_window main", "position main", "show main",
+                                                      "create_webview main"}));
+  EXPECT_EQ(platform.window("main")->outer_position, (LogicalPosition{292, 74}));
+}
+
+TEST_F(ShellTest, HandsTheWebviewItsAttributes) {
+  auto main = window("main");
+  main.url = config::StartUrl::parse("https://example.test/dashboard");
+  main.background_color = config::Color{1, 2, 3, 40};
+  main.user_agent = "Agent/1";
+  start({main, window("local")});
+  ASSERT_EQ(shell->run(), loop_still_running);
+
+  const auto& attributes = platform.webview("main")->attributes;
+  EXPECT_EQ(attributes.url, "https://example.test/dashboard");
+  EXPECT_EQ(attributes.background_color, (config::Color{1, 2, 3, 255}));
+  EXPECT_EQ(attributes.user_agent, "Agent/1");
+  EXPECT_FALSE(attributes.devtools);
+  EXPECT_FALSE(attributes.zoom_hotkeys_enabled);
+  EXPECT_EQ(platform.webview("local")->attributes.url, "questry://localhost/index.html");
+}
+
+TEST_F(ShellTest, OffersNavigationsToPluginsInOrderUntilOneRefuses) {
+  start({window("main")});
+  ASSERT_EQ(shell->run(), loop_still_running);
+  const auto webview = platform.webview("main");
+  journal.clear();
+
+  EXPECT_TRUE(webview->navigate("https://other.example/page"));
+  EXPECT_EQ(journal, (std::vector<std::string>{"first navigation https://other.example/page",
+                                               "second navigation https://other.example/page"}));
+  journal.clear();
+  first->refused_host = "blocked.example";
+  EXPECT_FALSE(webview->navigate("https://blocked.example/"));
+  EXPECT_EQ(journal, (std::vector<std::string>{"first navigation https://blocked.example/"}));
+  journal.clear();
+  EXPECT_TRUE(webview->navigate("not a url"));
+  EXPECT_TRUE(journal.empty());
+}
+
+TEST_F(ShellTest, DerivesWindowFocusFromTheWebview) {
+  start({window("main")});
+  ASSERT_EQ(shell->run(), loop_still_running);
+  const auto webview = platform.webview("main");
+  journal.clear();
+
+  webview->raise(WebviewFocusChanged{true});
+  webview->raise(WebviewFocusChanged{true});
+  webview->raise(WebviewFocusChanged{false});
+  webview->raise(WebviewFocusChanged{true});
+  EXPECT_EQ(journal_of("first"), (std::vector<std::string>{"main:focused=in", "main:focused=out", "main:focused=in"}));
+}
+
+TEST_F(ShellTest, FollowsThePageIntoFullscreenAndClosesOnlyTheWebviewOnWindowClose) {
+  start({window("main")});
+  ASSERT_EQ(shell->run(), loop_still_running);
+  const auto webview = platform.webview("main");
+
+  webview->raise(PageFullscreenChanged{true});
+  EXPECT_TRUE(platform.window("main")->fullscreen);
+  webview->raise(PageFullscreenChanged{false});
+  EXPECT_FALSE(platform.window("main")->fullscreen);
+
+  webview->raise(PageCloseRequested{});
+  EXPECT_TRUE(webview->closed);
+  EXPECT_FALSE(platform.window("main")->destroyed);
+  EXPECT_FALSE(platform.exit_code);
+  EXPECT_EQ(shell->windows().window_labels(), (std::vector<std::string>{"main"}));
+}
+
+TEST_F(ShellTest, ReportsFileDragsAsWindowEventsAndADropOnlyAfterAnEnter) {
+  start({window("main")});
+  ASSERT_EQ(shell->run(), loop_still_running);
+  const auto webview = platform.webview("main");
+  std::vector<WindowEvent> seen;
+  shell->windows().add_listener("main", [&](WindowEvent& event) { seen.push_back(event); });
+
+  webview->raise(DragDrop{{"/tmp/stray"}, {1, 1}});
+  webview->raise(DragEnter{{"/tmp/a.csv", "/tmp/b.csv"}, {10, 20}});
+  webview->raise(DragOver{{11, 21}});
+  webview->raise(DragDrop{{"/tmp/a.csv", "/tmp/b.csv"}, {12, 22}});
+  webview->raise(DragDrop{{"/tmp/again"}, {1, 1}});
+
+  ASSERT_EQ(seen.size(), 3u);
+  EXPECT_EQ(std::get<DragEnter>(seen[0]).paths, (std::vector<std::string>{"/tmp/a.csv", "/tmp/b.csv"}));
+  EXPECT_EQ(std::get<DragOver>(seen[1]).position, (PhysicalPosition{11, 21}));
+  EXPECT_EQ(std::get<DragDrop>(seen[2]).paths, (std::vector<std::string>{"/tmp/a.csv", "/tmp/b.csv"}));
+  EXPECT_EQ(std::get<DragDrop>(seen[2]).position, (PhysicalPosition{12, 22}));
+}
+
+}  // namespace
+}  // namespace questry::shell

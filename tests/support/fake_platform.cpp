@@ -1,0 +1,122 @@
+#include "support/fake_platform.hpp"
+
+#include <algorithm>
+
+namespace questry::testing {
+namespace {
+
+class NativeFakeWindow final : public shell::NativeWindow {
+ public:
+  NativeFakeWindow(std::vector<std::string>& calls, std::shared_ptr<FakeWindow> state)
+      : calls_(calls), state_(std::move(state)) {}
+
+  double scale_factor() const override { return state_->scale; }
+  std::optional<shell::FrameExtents> frame_extents() override { return state_->frame; }
+  void set_outer_position(shell::LogicalPosition position) override {
+    state_->outer_position = position;
+    calls_.push_back("position " + state_->settings.label);
+  }
+  void show() override {
+    state_->shown = true;
+    calls_.push_back("show " + state_->settings.label);
+  }
+  void set_fullscreen(bool fullscreen) override { state_->fullscreen = fullscreen; }
+  void destroy() override {
+    if (state_->destroyed) return;
+    state_->destroyed = true;
+    calls_.push_back("destroy " + state_->settings.label);
+    state_->raise(shell::Destroyed{});
+  }
+
+ private:
+  std::vector<std::string>& calls_;
+  std::shared_ptr<FakeWindow> state_;
+};
+
+class NativeFakeWebview final : public shell::NativeWebview {
+ public:
+  NativeFakeWebview(std::vector<std::string>& calls, std::shared_ptr<FakeWebview> state)
+      : calls_(calls), state_(std::move(state)) {}
+
+  void close() override {
+    if (state_->closed) return;
+    state_->closed = true;
+    calls_.push_back("close_webview " + state_->attributes.label);
+  }
+
+ private:
+  std::vector<std::string>& calls_;
+  std::shared_ptr<FakeWebview> state_;
+};
+
+template <typename Fake>
+std::shared_ptr<Fake> latest(const std::vector<std::shared_ptr<Fake>>& fakes, const std::string& label,
+                             auto label_of) {
+  const auto found = std::ranges::find_if(fakes.rbegin(), fakes.rend(), [&](const auto& fake) { return label_of(*fake) == label; });
+  return found == fakes.rend() ? nullptr : *found;
+}
+
+}  // namespace
+
+void FakePlatform::fill_random(std::span<std::uint8_t> bytes) {
+  for (auto& byte : bytes) byte = next_random_++;
+}
+
+Result<void> FakePlatform::init_event_loop() {
+  calls.push_back("init_event_loop");
+  if (event_loop_failure) return std::unexpected(*event_loop_failure);
+  return {};
+}
+
+int FakePlatform::run(std::function<void()> on_ready) {
+  calls.push_back("run");
+  on_ready();
+  while (!exit_code && !tasks_.empty()) {
+    auto task = std::move(tasks_.front());
+    tasks_.pop_front();
+    task();
+  }
+  return exit_code.value_or(loop_still_running);
+}
+
+void FakePlatform::quit(int code) {
+  calls.push_back("quit " + std::to_string(code));
+  exit_code = code;
+}
+
+std::optional<shell::Monitor> FakePlatform::primary_monitor() {
+  if (primary_index >= monitor_list.size()) return std::nullopt;
+  return monitor_list[primary_index];
+}
+
+Result<std::unique_ptr<shell::NativeWindow>> FakePlatform::create_window(const config::WindowSettings& settings,
+                                                                         const config::Icon&,
+                                                                         shell::WindowEventHandler on_event) {
+  calls.push_back("create_window " + settings.label);
+  auto state = std::make_shared<FakeWindow>();
+  state->settings = settings;
+  state->frame = frame_for_new_windows;
+  state->on_event = std::move(on_event);
+  windows_.push_back(state);
+  return std::unique_ptr<shell::NativeWindow>(std::make_unique<NativeFakeWindow>(calls, std::move(state)));
+}
+
+Result<std::unique_ptr<shell::NativeWebview>> FakePlatform::create_webview(
+    shell::NativeWindow&, const shell::WebviewAttributes& attributes, shell::WebviewEventHandler on_event,
+    shell::NavigationDecider decide_navigation) {
+  calls.push_back("create_webview " + attributes.label);
+  if (webview_failure) return std::unexpected(*webview_failure);
+  auto state = std::make_shared<FakeWebview>(FakeWebview{attributes, false, std::move(on_event), std::move(decide_navigation)});
+  webviews_.push_back(state);
+  return std::unique_ptr<shell::NativeWebview>(std::make_unique<NativeFakeWebview>(calls, std::move(state)));
+}
+
+std::shared_ptr<FakeWindow> FakePlatform::window(const std::string& label) const {
+  return latest(windows_, label, [](const FakeWindow& window) { return window.settings.label; });
+}
+
+std::shared_ptr<FakeWebview> FakePlatform::webview(const std::string& label) const {
+  return latest(webviews_, label, [](const FakeWebview& webview) { return webview.attributes.label; });
+}
+
+}  // namespace questry::testing

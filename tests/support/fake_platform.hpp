@@ -1,0 +1,81 @@
+#pragma once
+// A display-free platform: scripted monitors, windows and web views that record what was done
+// to them and let a test raise native events, and a run loop that drains posted tasks.
+#include <deque>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "shell/platform.hpp"
+
+namespace questry::testing {
+
+// Returned by run() when the posted tasks ran out and nobody asked the loop to quit.
+inline constexpr int loop_still_running = -1000;
+
+// What a test sees of a native window; it outlives the window itself.
+struct FakeWindow {
+  config::WindowSettings settings;
+  double scale = 1.0;
+  std::optional<shell::FrameExtents> frame;
+  std::optional<shell::LogicalPosition> outer_position;
+  bool shown = false;
+  bool fullscreen = false;
+  bool destroyed = false;
+  shell::WindowEventHandler on_event;
+
+  void raise(const shell::WindowEvent& event) const { on_event(event); }
+};
+
+struct FakeWebview {
+  shell::WebviewAttributes attributes;
+  bool closed = false;
+  shell::WebviewEventHandler on_event;
+  shell::NavigationDecider decide_navigation;
+
+  void raise(const shell::WebviewEvent& event) const { on_event(event); }
+  bool navigate(const std::string& url) const { return decide_navigation(url); }
+};
+
+class FakePlatform final : public shell::Platform {
+ public:
+  void fill_random(std::span<std::uint8_t> bytes) override;
+  Result<void> init_event_loop() override;
+  int run(std::function<void()> on_ready) override;
+  void quit(int exit_code) override;
+  void post(std::function<void()> task) override { tasks_.push_back(std::move(task)); }
+  std::vector<shell::Monitor> monitors() override { return monitor_list; }
+  std::optional<shell::Monitor> primary_monitor() override;
+  Result<std::unique_ptr<shell::NativeWindow>> create_window(const config::WindowSettings& settings,
+                                                             const config::Icon& icon,
+                                                             shell::WindowEventHandler on_event) override;
+  Result<std::unique_ptr<shell::NativeWebview>> create_webview(shell::NativeWindow& window,
+                                                               const shell::WebviewAttributes& attributes,
+                                                               shell::WebviewEventHandler on_event,
+                                                               shell::NavigationDecider decide_navigation) override;
+
+  // The most recent window or web view with that label, or null.
+  std::shared_ptr<FakeWindow> window(const std::string& label) const;
+  std::shared_ptr<FakeWebview> webview(const std::string& label) const;
+
+  // What the shell did, in order: "init_event_loop", "run", "create_window main",
+  // "position main", "show main", "create_webview main", "close_webview main",
+  // "destroy main", "quit 0".
+  std::vector<std::string> calls;
+  std::vector<shell::Monitor> monitor_list{
+      shell::Monitor{"primary", {{0, 0}, {1920, 1080}}, shell::PhysicalRect{{0, 0}, {1920, 1040}}, 1.0}};
+  std::size_t primary_index = 0;
+  std::optional<shell::FrameExtents> frame_for_new_windows = shell::FrameExtents{8, 8, 31, 8};
+  std::optional<Error> event_loop_failure;
+  std::optional<Error> webview_failure;
+  std::optional<int> exit_code;
+
+ private:
+  std::deque<std::function<void()>> tasks_;
+  std::vector<std::shared_ptr<FakeWindow>> windows_;
+  std::vector<std::shared_ptr<FakeWebview>> webviews_;
+  std::uint8_t next_random_ = 0;
+};
+
+}  // namespace questry::testing

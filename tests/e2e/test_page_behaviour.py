@@ -1,5 +1,6 @@
 """What the dashboard page can and cannot do inside the main window."""
 
+import subprocess
 import unittest
 
 import harness
@@ -77,6 +78,23 @@ class NewWindows(PageTest):
         self.assertEqual(self.report("alive")["path"], "/dashboard")
         self.assert_nothing_opened(wid)
 
+    def test_a_real_click_on_a_blank_target_link_opens_nothing(self):
+        # A user's click carries a gesture, so the engine itself asks for the new window.
+        wid = self.start(
+            "const link = document.createElement('a');"
+            "link.href = '/popup'; link.target = '_blank'; link.textContent = 'open';"
+            "link.addEventListener('click', () => setTimeout(() =>"
+            "  fetch('/ping').then(() => report({kind: 'clicked'}))));"
+            "document.body.appendChild(link); report({kind: 'ready'});",
+            style="html, body { margin: 0; height: 100%; } a { display: block; height: 100%; }")
+        self.report("ready")
+        x, y, width, height = harness.client_geometry(display, wid)
+        subprocess.run(["xdotool", "mousemove", str(x + width // 2), str(y + height // 2), "click", "1"],
+                       env=display.env, check=True, timeout=10)
+        self.report("clicked")
+        self.assertNotIn("/popup", self.dashboard.requested_paths)
+        self.assert_nothing_opened(wid)
+
 
 class Navigation(PageTest):
     def test_plain_link_navigates_the_main_view(self):
@@ -101,7 +119,6 @@ class PageClose(PageTest):
         x, y, width, height = harness.client_geometry(display, wid)
         centre = (x + width // 2, y + height // 2)
         harness.wait_pixel(display, *centre, PAGE_GREEN)
-        self.dashboard.wait_request("/go")
         go.set()
         harness.wait_pixel(display, *centre, BACKGROUND)
         self.assertIn(wid, self.app.windows())

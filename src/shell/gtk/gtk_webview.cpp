@@ -55,7 +55,7 @@ GtkNativeWebview::GtkNativeWebview(GtkNativeWindow& window, const WebviewAttribu
 
   WebKitSettings* settings = webkit_settings_new_with_settings(
       "enable-developer-extras", attributes.devtools, "enable-javascript", !attributes.javascript_disabled,
-      "enable-back-forward-navigation-gestures", FALSE, "javascript-can-open-windows-automatically", FALSE, nullptr);
+      "enable-back-forward-navigation-gestures", FALSE, nullptr);
   if (attributes.user_agent) webkit_settings_set_user_agent(settings, attributes.user_agent->c_str());
 
   webview_ = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "user-content-manager", content_manager_, "settings",

@@ -33,10 +33,12 @@ int run_program(shell::Platform& platform, const ContextBuilder& build_context) 
   plugins.add(std::make_shared<plugins::OpenerPlugin>());
   plugins.add(std::make_shared<plugins::WindowStatePlugin>());
 
+  // The store is assembled here and handed to the context thread.
+  assets::AssetStore assets = assets::built_in_assets();
   std::optional<Result<config::AppContext>> context;
   const auto started = run_on_own_stack("gen-app-context", context_thread_stack_bytes, [&] {
     try {
-      context = build_context();
+      context = build_context(assets);
     } catch (const std::exception& error) {
       context = fail(error.what());
     } catch (...) {

@@ -6,7 +6,7 @@
 
 namespace questry {
 
-using ContextBuilder = std::function<Result<config::AppContext>()>;
+using ContextBuilder = std::function<Result<config::AppContext>(assets::AssetStore assets)>;
 
 // The program's whole life: start-up in its fixed order, the run loop, the exit.
 // Returns the process exit status: the loop's code, 101 when the context cannot be

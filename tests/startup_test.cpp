@@ -17,13 +17,13 @@ TEST(Startup, BuildsTheContextOnANamedThreadWithAnEightMebibyteStack) {
   FakePlatform platform;
   std::size_t stack_size = 0;
   char thread_name[16] = {};
-  const auto status = run_program(platform, [&]() -> Result<config::AppContext> {
+  const auto status = run_program(platform, [&](assets::AssetStore assets) -> Result<config::AppContext> {
     pthread_attr_t attributes;
     pthread_getattr_np(pthread_self(), &attributes);
     pthread_attr_getstacksize(&attributes, &stack_size);
     pthread_attr_destroy(&attributes);
     pthread_getname_np(pthread_self(), thread_name, sizeof thread_name);
-    return config::build_app_context();
+    return config::build_app_context(assets);
   });
   EXPECT_GE(stack_size, 8u * 1024 * 1024);
   EXPECT_STREQ(thread_name, "gen-app-context");
@@ -32,8 +32,8 @@ TEST(Startup, BuildsTheContextOnANamedThreadWithAnEightMebibyteStack) {
 }
 
 TEST(Startup, AContextFailureExitsWith101BeforeAnyWindowExists) {
-  for (const ContextBuilder& failing : {ContextBuilder([]() -> Result<config::AppContext> { return fail("bad url"); }),
-                                       ContextBuilder([]() -> Result<config::AppContext> {
+  for (const ContextBuilder& failing : {ContextBuilder([](assets::AssetStore) -> Result<config::AppContext> { return fail("bad url"); }),
+                                       ContextBuilder([](assets::AssetStore) -> Result<config::AppContext> {
                                          throw std::runtime_error("out of memory");
                                        })}) {
     FakePlatform platform;
@@ -48,7 +48,7 @@ TEST(StartupDeathTest, TheProcessEndsWithStatus101WhenTheContextCannotBeBuilt) {
   EXPECT_EXIT(
       {
         FakePlatform platform;
-        std::exit(run_program(platform, []() -> Result<config::AppContext> { return fail("corrupt"); }));
+        std::exit(run_program(platform, [](assets::AssetStore) -> Result<config::AppContext> { return fail("corrupt"); }));
       },
       ::testing::ExitedWithCode(101), "failed to create the generated application context: corrupt");
 }

@@ -4,7 +4,7 @@
 
 namespace questry::config {
 
-Result<AppContext> build_app_context() {
+Result<AppContext> build_app_context(assets::AssetStore assets) {
   auto config = built_in_app_config();
   if (!config) return std::unexpected(config.error());
   auto version = SemanticVersion::parse(version_text);
@@ -12,6 +12,7 @@ Result<AppContext> build_app_context() {
 
   AppContext context;
   context.config = std::move(*config);
+  context.assets = assets;
   context.default_window_icon = Icon{default_window_icon_rgba, 32, 32};
   context.package_info = PackageInfo{std::string(product_name), std::move(*version), std::string(authors),
                                      std::string(description), std::string(package_name)};

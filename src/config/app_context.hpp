@@ -5,6 +5,7 @@
 #include <optional>
 #include <string_view>
 
+#include "assets/asset_store.hpp"
 #include "bridge/capability_set.hpp"
 #include "config/app_config.hpp"
 #include "config/package_info.hpp"
@@ -21,6 +22,7 @@ struct Icon {
 
 struct AppContext {
   AppConfig config;
+  assets::AssetStore assets;
   Icon default_window_icon;
   std::optional<Icon> app_icon;
   PackageInfo package_info;
@@ -28,7 +30,8 @@ struct AppContext {
   bridge::CapabilitySet capabilities;
 };
 
-// Builds the context from the built-in values; fails only if one of them does not parse.
-Result<AppContext> build_app_context();
+// Builds the context from the built-in values around `assets`, which the caller assembled;
+// fails only if one of the values does not parse.
+Result<AppContext> build_app_context(assets::AssetStore assets);
 
 }  // namespace questry::config

@@ -12,6 +12,8 @@
 #include "config/app_context.hpp"
 #include "config/result.hpp"
 #include "config/window_settings.hpp"
+#include "shell/custom_protocol.hpp"
+#include "shell/engine_environment.hpp"
 #include "shell/geometry.hpp"
 #include "shell/webview_event.hpp"
 #include "shell/window_event.hpp"
@@ -52,6 +54,8 @@ struct WebviewAttributes {
   bool incognito = false;
   bool focus = true;
   std::optional<config::Color> background_color;  // alpha is 0 or 255
+  // Schemes the host answers itself, for every request of any kind from any source.
+  std::vector<CustomProtocol> protocols;
 };
 
 using WindowEventHandler = std::function<void(const WindowEvent& event)>;
@@ -65,6 +69,12 @@ class Platform {
 
   // Fills `bytes` from the operating system's cryptographic random generator.
   virtual void fill_random(std::span<std::uint8_t> bytes) = 0;
+  virtual std::optional<std::string> environment_variable(std::string_view name) = 0;
+
+  // Whether the web view engine can run here; asked once, before any window exists.
+  virtual bool check_engine() = 0;
+  // Tells the user the engine is missing and waits until the dialog is dismissed.
+  virtual void show_missing_engine_dialog() = 0;
 
   virtual Result<void> init_event_loop() = 0;
   // Runs the event loop, calling `on_ready` once it runs, until quit(); returns quit's code.
@@ -82,6 +92,7 @@ class Platform {
                                                               WindowEventHandler on_event) = 0;
   virtual Result<std::unique_ptr<NativeWebview>> create_webview(NativeWindow& window,
                                                                 const WebviewAttributes& attributes,
+                                                                const EngineSetup& engine,
                                                                 WebviewEventHandler on_event,
                                                                 NavigationDecider decide_navigation) = 0;
 };

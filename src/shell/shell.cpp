@@ -1,13 +1,17 @@
 #include "shell/shell.hpp"
 
 namespace questry::shell {
+namespace {
+constexpr unsigned task_pool_workers = 4;
+}
 
 Shell::Shell(Platform& platform, config::AppContext context, PluginRegistry plugins, bridge::InvokeKey invoke_key)
     : platform_(platform),
       context_(std::move(context)),
       plugins_(std::move(plugins)),
       invoke_key_(std::move(invoke_key)),
-      windows_(platform, plugins_, context_.default_window_icon,
+      tasks_(task_pool_workers),
+      windows_(platform, plugins_, context_, tasks_,
                WindowHost::Hooks{
                    .window_event = [this](const std::string& label,
                                           const WindowEvent& event) { emit(WindowEventOccurred{label, event}); },
@@ -17,6 +21,7 @@ Shell::Shell(Platform& platform, config::AppContext context, PluginRegistry plug
 
 Result<void> Shell::build(std::vector<std::shared_ptr<Plugin>> built_in_modules) {
   const auto program_plugins = plugins_.names();
+  windows_.set_engine_installed(platform_.check_engine());
   if (auto loop = platform_.init_event_loop(); !loop) return loop;
 
   const nlohmann::json no_settings = nlohmann::json::object();

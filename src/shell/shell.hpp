@@ -8,6 +8,7 @@
 #include "config/app_context.hpp"
 #include "shell/platform.hpp"
 #include "shell/plugin_registry.hpp"
+#include "shell/task_pool.hpp"
 #include "shell/window_host.hpp"
 
 namespace questry::shell {
@@ -16,8 +17,8 @@ class Shell {
  public:
   Shell(Platform& platform, config::AppContext context, PluginRegistry plugins, bridge::InvokeKey invoke_key);
 
-  // Creates the event loop, registers and initializes the built-in modules, then
-  // initializes the program's plugins in registration order.
+  // Checks for the engine, creates the event loop, registers and initializes the built-in
+  // modules, then initializes the program's plugins in registration order.
   Result<void> build(std::vector<std::shared_ptr<Plugin>> built_in_modules);
   // Runs until exit; returns the process exit code. Fails only when a configured window
   // cannot be created.
@@ -38,6 +39,7 @@ class Shell {
   config::AppContext context_;
   PluginRegistry plugins_;
   bridge::InvokeKey invoke_key_;
+  TaskPool tasks_;
   WindowHost windows_;
   std::optional<Error> setup_failure_;
   bool exiting_ = false;

@@ -1,5 +1,7 @@
 #include "shell/start_url.hpp"
 
+#include "assets/app_local_origin.hpp"
+
 namespace questry::shell {
 namespace {
 
@@ -11,7 +13,7 @@ std::string rooted(std::string_view path) {
 struct Resolver {
   std::string operator()(const config::StartUrl::External& external) const { return external.url.to_string(); }
   std::string operator()(const config::StartUrl::AppPath& app) const {
-    return std::string(app_local_origin) + rooted(app.path);
+    return std::string(assets::app_local_origin) + rooted(app.path);
   }
   std::string operator()(const config::StartUrl::CustomProtocol& custom) const {
     config::Url url = custom.url;

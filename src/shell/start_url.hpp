@@ -6,9 +6,6 @@
 
 namespace questry::shell {
 
-// The origin under which the executable's own assets are served to web views.
-inline constexpr std::string_view app_local_origin = "questry://localhost";
-
 // The address a web view first navigates to: external URLs unchanged, app-local paths under
 // the app-local origin, custom-protocol URLs in the `<scheme>://localhost/<path>` form this
 // platform's engine routes to the host.

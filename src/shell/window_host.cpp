@@ -1,12 +1,18 @@
 #include "shell/window_host.hpp"
 
 #include <algorithm>
+#include <array>
+#include <cstring>
 
+#include "assets/app_local_origin.hpp"
+#include "assets/webview_origin.hpp"
 #include "shell/centering.hpp"
 #include "shell/start_url.hpp"
 
 namespace questry::shell {
 namespace {
+
+constexpr std::string_view app_local_scheme = assets::app_local_origin.substr(0, assets::app_local_origin.find(':'));
 
 // Engines only distinguish opaque from fully transparent backgrounds.
 std::optional<config::Color> webview_background(std::optional<config::Color> color) {
@@ -32,12 +38,24 @@ WebviewAttributes webview_attributes(const config::WindowSettings& settings) {
 
 }  // namespace
 
-WindowHost::WindowHost(Platform& platform, const PluginRegistry& plugins, config::Icon default_icon, Hooks hooks)
-    : platform_(platform), plugins_(plugins), default_icon_(default_icon), hooks_(std::move(hooks)) {}
+WindowHost::WindowHost(Platform& platform, const PluginRegistry& plugins, const config::AppContext& context,
+                       TaskPool& tasks, Hooks hooks)
+    : platform_(platform),
+      plugins_(plugins),
+      context_(context),
+      tasks_(tasks),
+      hooks_(std::move(hooks)),
+      app_local_(context.assets, context.config.app.security, [&platform] {
+        std::array<std::uint8_t, sizeof(std::uint64_t)> bytes{};
+        platform.fill_random(bytes);
+        std::uint64_t value = 0;
+        std::memcpy(&value, bytes.data(), bytes.size());
+        return value;
+      }) {}
 
 Result<void> WindowHost::create_window(const config::WindowSettings& settings) {
   const std::uint64_t id = next_window_id_++;
-  auto native = platform_.create_window(settings, default_icon_,
+  auto native = platform_.create_window(settings, context_.default_window_icon,
                                         [this, id](const WindowEvent& event) { on_window_event(id, event); });
   if (!native) return std::unexpected(native.error());
 
@@ -74,11 +92,38 @@ void WindowHost::place(WindowRecord& record, const config::WindowSettings& setti
   record.native->set_outer_position(placement.logical_position);
 }
 
+Result<EngineSetup> WindowHost::prepare_engine_for(const config::WindowSettings& settings) {
+  if (!engine_installed_) {
+    platform_.show_missing_engine_dialog();
+    return fail(std::string(missing_engine_error));
+  }
+  const EngineRequest request{settings.label, settings.data_directory, settings.additional_browser_args,
+                              settings.proxy_url};
+  return prepare_engine(request, context_.config.identifier,
+                        [this](std::string_view name) { return platform_.environment_variable(name); }, web_contexts_);
+}
+
+CustomProtocol WindowHost::app_local_protocol(std::string webview_origin) {
+  return CustomProtocol{std::string(app_local_scheme),
+                        [this, origin = std::move(webview_origin)](ProtocolRequest request, ProtocolResponder respond) {
+                          // Answered off the UI thread: each request decompresses its asset afresh.
+                          tasks_.spawn([this, origin, url = std::move(request.url), respond = std::move(respond)] {
+                            auto answer = app_local_.answer(url, origin);
+                            respond(ProtocolResponse{answer.status, std::move(answer.headers), std::move(answer.body)});
+                          });
+                        }};
+}
+
 Result<void> WindowHost::create_webview(WindowRecord& record, const config::WindowSettings& settings) {
+  auto engine = prepare_engine_for(settings);
+  if (!engine) return std::unexpected(engine.error());
+  WebviewAttributes attributes = webview_attributes(settings);
+  attributes.protocols.push_back(app_local_protocol(assets::webview_origin(attributes.url)));
+
   const std::uint64_t window_id = record.id;
   const std::string label = settings.label;
   auto native = platform_.create_webview(
-      *record.native, webview_attributes(settings),
+      *record.native, attributes, *engine,
       [this, window_id, label](const WebviewEvent& event) { on_webview_event(window_id, label, event); },
       [this, window_id, label](const std::string& url) { return decide_navigation(window_id, label, url); });
   if (!native) return fail("failed to create webview: " + native.error().message);

@@ -11,9 +11,12 @@
 #include <string>
 #include <vector>
 
+#include "assets/app_local_handler.hpp"
 #include "config/app_context.hpp"
+#include "shell/engine_environment.hpp"
 #include "shell/platform.hpp"
 #include "shell/plugin_registry.hpp"
+#include "shell/task_pool.hpp"
 
 namespace questry::shell {
 
@@ -50,7 +53,11 @@ class WindowHost {
     std::function<void()> last_window_destroyed;
   };
 
-  WindowHost(Platform& platform, const PluginRegistry& plugins, config::Icon default_icon, Hooks hooks);
+  WindowHost(Platform& platform, const PluginRegistry& plugins, const config::AppContext& context, TaskPool& tasks,
+             Hooks hooks);
+
+  // Recorded once at start-up; every web view creation reads it.
+  void set_engine_installed(bool installed) { engine_installed_ = installed; }
 
   Result<void> create_window(const config::WindowSettings& settings);
   // Offers the window's close to its listeners and destroys it unless one vetoes.
@@ -65,6 +72,8 @@ class WindowHost {
   std::shared_ptr<WindowRecord> find(const std::string& label) const;
   void place(WindowRecord& record, const config::WindowSettings& settings);
   Result<void> create_webview(WindowRecord& record, const config::WindowSettings& settings);
+  Result<EngineSetup> prepare_engine_for(const config::WindowSettings& settings);
+  CustomProtocol app_local_protocol(std::string webview_origin);
   bool decide_navigation(std::uint64_t window_id, const std::string& webview_label, const std::string& url) const;
 
   void on_window_event(std::uint64_t window_id, const WindowEvent& event);
@@ -77,8 +86,12 @@ class WindowHost {
 
   Platform& platform_;
   const PluginRegistry& plugins_;
-  config::Icon default_icon_;
+  const config::AppContext& context_;
+  TaskPool& tasks_;
   Hooks hooks_;
+  assets::AppLocalHandler app_local_;
+  bool engine_installed_ = true;
+  WebContexts web_contexts_;
   std::vector<std::shared_ptr<WindowRecord>> windows_;
   std::uint64_t next_window_id_ = 1;
   std::uint32_t next_webview_id_ = 1;

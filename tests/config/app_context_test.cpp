@@ -8,7 +8,7 @@ namespace questry::config {
 namespace {
 
 TEST(AppContext, HoldsTheBuiltInIdentityAndPackage) {
-  const auto context = build_app_context();
+  const auto context = build_app_context(assets::built_in_assets());
   ASSERT_TRUE(context) << context.error().message;
 
   EXPECT_EQ(context->config.identifier.size(), 31u);
@@ -33,7 +33,7 @@ TEST(AppContext, HoldsTheBuiltInIdentityAndPackage) {
 }
 
 TEST(AppContext, DescribesTheMainWindow) {
-  const auto context = build_app_context();
+  const auto context = build_app_context(assets::built_in_assets());
   ASSERT_TRUE(context);
   ASSERT_EQ(context->config.app.windows.size(), 1u);
   const WindowSettings& main = context->config.app.windows.front();
@@ -54,6 +54,16 @@ TEST(AppContext, DescribesTheMainWindow) {
   EXPECT_EQ(main.background_color, (Color{0x0E, 0x0F, 0x16, 0xFF}));
   EXPECT_TRUE(main.resizable && main.visible && main.focus && main.decorations);
   EXPECT_FALSE(main.fullscreen || main.maximized || main.always_on_top || main.devtools.value_or(false));
+}
+
+TEST(AppContext, CarriesTheFallbackPageSendingUsersToTheDashboard) {
+  const auto context = build_app_context(assets::built_in_assets());
+  ASSERT_TRUE(context);
+  const auto page = context->assets.get("/index.html");
+  ASSERT_TRUE(page);
+  EXPECT_NE(page->find("const SITE = \"" + std::string(dashboard_url()) + "\";"), std::string::npos);
+  EXPECT_NE(page->find("Connecting\u2026"), std::string::npos);
+  EXPECT_EQ(page->find("@QUESTRY_"), std::string::npos);
 }
 
 TEST(SemanticVersion, ParsesOnlyWellFormedVersions) {

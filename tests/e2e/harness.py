@@ -13,12 +13,14 @@ import select
 import shlex
 import shutil
 import signal
+import struct
 import subprocess
 import sys
 import tempfile
 import threading
 import time
 import urllib.parse
+import zlib
 
 WINDOW_TITLE = "Varnel Questry"
 POLL_INTERVAL = 0.05
@@ -653,6 +655,77 @@ def wait_pixel(display, x, y, predicate, timeout=10):
         return wait_until(check, timeout, "the pixel at %d,%d" % (x, y))
     except AssertionError as error:
         raise AssertionError("%s; last colour %s" % (error, seen[-1] if seen else "none"))
+
+
+class Screenshot:
+    """RGB pixels of a screen rectangle; coordinates are relative to its top-left corner."""
+
+    def __init__(self, width, height, rgb):
+        self.width, self.height, self.rgb = width, height, rgb
+
+    def colour_at(self, x, y):
+        offset = 3 * (y * self.width + x)
+        return "#%02X%02X%02X" % tuple(self.rgb[offset:offset + 3])
+
+    def mask(self, colour, tolerance=0, invert=False):
+        """One byte per pixel: 1 where every channel is within tolerance of colour
+        (or, with invert, where some channel is not)."""
+        wanted = [int(colour.lstrip("#")[i:i + 2], 16) for i in (0, 2, 4)]
+        combined = -1
+        for channel, value in enumerate(wanted):
+            # translate() and big-int AND keep this in C; a per-pixel loop would take seconds.
+            table = bytes(1 if abs(i - value) <= tolerance else 0 for i in range(256))
+            combined &= int.from_bytes(self.rgb[channel::3].translate(table), "big")
+        mask = combined.to_bytes(self.width * self.height, "big")
+        return mask.translate(bytes([1, 0]) + bytes(254)) if invert else mask
+
+    def count(self, colour, tolerance=0, invert=False):
+        return self.mask(colour, tolerance, invert).count(1)
+
+    def bands(self, colour, tolerance=0, invert=False):
+        """(left, top, right, bottom), inclusive, of the matching pixels in each run of
+        rows that have some, top to bottom: one box per line of a centred column."""
+        mask, w = self.mask(colour, tolerance, invert), self.width
+        boxes, current = [], None
+        for y in range(self.height):
+            left = mask.find(1, y * w, (y + 1) * w)
+            if left < 0:
+                current = None
+                continue
+            left, right = left - y * w, mask.rfind(1, y * w, (y + 1) * w) - y * w
+            if current is None:
+                current = [left, y, right, y]
+                boxes.append(current)
+            else:
+                current[0], current[2], current[3] = min(current[0], left), max(current[2], right), y
+        return [tuple(box) for box in boxes]
+
+    def save_png(self, path):
+        def chunk(tag, data):
+            return (struct.pack(">I", len(data)) + tag + data
+                    + struct.pack(">I", zlib.crc32(tag + data)))
+        stride = 3 * self.width
+        raw = b"".join(b"\x00" + self.rgb[y * stride:(y + 1) * stride] for y in range(self.height))
+        with open(path, "wb") as f:
+            f.write(b"\x89PNG\r\n\x1a\n"
+                    + chunk(b"IHDR", struct.pack(">IIBBBBB", self.width, self.height, 8, 2, 0, 0, 0))
+                    + chunk(b"IDAT", zlib.compress(raw)) + chunk(b"IEND", b""))
+
+
+def screenshot(display, x, y, width, height):
+    """What the screen shows in the rectangle at root coordinates (x, y)."""
+    name = display.name if isinstance(display, Display) else str(display)
+    argv = ["/usr/bin/import", "-display", name, "-window", "root",
+            "-crop", "%dx%d+%d+%d" % (width, height, x, y), "-depth", "8", "rgb:-"]
+    try:
+        result = subprocess.run(argv, env=_env_of(display), capture_output=True, timeout=20)
+    except subprocess.TimeoutExpired:
+        raise AssertionError("%s did not finish within 20s" % shlex.join(argv))
+    if result.returncode != 0 or len(result.stdout) != 3 * width * height:
+        raise AssertionError("%s gave %d bytes (%d): %s" % (
+            shlex.join(argv), len(result.stdout), result.returncode,
+            result.stderr.decode("utf-8", "replace").strip()))
+    return Screenshot(width, height, result.stdout)
 
 
 def close_window(display, wid):

@@ -195,6 +195,16 @@ TEST_F(ShellTest, AFailedWebviewFailsSetupAndDestroysItsWindow) {
   EXPECT_TRUE(journal_of("first").empty());
 }
 
+TEST_F(ShellTest, WithoutAnEngineShowsTheDialogOnceTheWindowIsUpThenFails) {
+  platform.engine_installed = false;
+  start({window("main")});
+  const auto result = shell->run();
+  ASSERT_FALSE(result);
+  EXPECT_EQ(result.error().message, "Could not find the webview runtime, make sure it is installed");
+  EXPECT_EQ(platform.calls, (std::vector<std::string>{"init_event_loop", "run", "create_window main", "show main",
+                                                      "missing_engine_dialog", "destroy main", "quit 1"}));
+}
+
 TEST_F(ShellTest, CentresOnThePrimaryMonitorBeforeShowingAndThenCreatesTheWebview) {
   auto main = window("main");
   main.center = true;

@@ -62,6 +62,12 @@ void FakePlatform::fill_random(std::span<std::uint8_t> bytes) {
   for (auto& byte : bytes) byte = next_random_++;
 }
 
+std::optional<std::string> FakePlatform::environment_variable(std::string_view name) {
+  const auto found = environment.find(name);
+  if (found == environment.end()) return std::nullopt;
+  return found->second;
+}
+
 Result<void> FakePlatform::init_event_loop() {
   calls.push_back("init_event_loop");
   if (event_loop_failure) return std::unexpected(*event_loop_failure);
@@ -102,11 +108,12 @@ Result<std::unique_ptr<shell::NativeWindow>> FakePlatform::create_window(const c
 }
 
 Result<std::unique_ptr<shell::NativeWebview>> FakePlatform::create_webview(
-    shell::NativeWindow&, const shell::WebviewAttributes& attributes, shell::WebviewEventHandler on_event,
-    shell::NavigationDecider decide_navigation) {
+    shell::NativeWindow&, const shell::WebviewAttributes& attributes, const shell::EngineSetup& engine,
+    shell::WebviewEventHandler on_event, shell::NavigationDecider decide_navigation) {
   calls.push_back("create_webview " + attributes.label);
   if (webview_failure) return std::unexpected(*webview_failure);
-  auto state = std::make_shared<FakeWebview>(FakeWebview{attributes, false, std::move(on_event), std::move(decide_navigation)});
+  auto state = std::make_shared<FakeWebview>(
+      FakeWebview{attributes, engine, false, std::move(on_event), std::move(decide_navigation)});
   webviews_.push_back(state);
   return std::unique_ptr<shell::NativeWebview>(std::make_unique<NativeFakeWebview>(calls, std::move(state)));
 }

@@ -2,6 +2,7 @@
 // A display-free platform: scripted monitors, windows and web views that record what was done
 // to them and let a test raise native events, and a run loop that drains posted tasks.
 #include <deque>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -30,6 +31,7 @@ struct FakeWindow {
 
 struct FakeWebview {
   shell::WebviewAttributes attributes;
+  shell::EngineSetup engine;
   bool closed = false;
   shell::WebviewEventHandler on_event;
   shell::NavigationDecider decide_navigation;
@@ -41,6 +43,9 @@ struct FakeWebview {
 class FakePlatform final : public shell::Platform {
  public:
   void fill_random(std::span<std::uint8_t> bytes) override;
+  std::optional<std::string> environment_variable(std::string_view name) override;
+  bool check_engine() override { return engine_installed; }
+  void show_missing_engine_dialog() override { calls.push_back("missing_engine_dialog"); }
   Result<void> init_event_loop() override;
   int run(std::function<void()> on_ready) override;
   void quit(int exit_code) override;
@@ -52,6 +57,7 @@ class FakePlatform final : public shell::Platform {
                                                              shell::WindowEventHandler on_event) override;
   Result<std::unique_ptr<shell::NativeWebview>> create_webview(shell::NativeWindow& window,
                                                                const shell::WebviewAttributes& attributes,
+                                                               const shell::EngineSetup& engine,
                                                                shell::WebviewEventHandler on_event,
                                                                shell::NavigationDecider decide_navigation) override;
 
@@ -67,6 +73,9 @@ class FakePlatform final : public shell::Platform {
       shell::Monitor{"primary", {{0, 0}, {1920, 1080}}, shell::PhysicalRect{{0, 0}, {1920, 1040}}, 1.0}};
   std::size_t primary_index = 0;
   std::optional<shell::FrameExtents> frame_for_new_windows = shell::FrameExtents{8, 8, 31, 8};
+  // The process environment; empty, so no per-user folder resolves unless a test sets one.
+  std::map<std::string, std::string, std::less<>> environment;
+  bool engine_installed = true;
   std::optional<Error> event_loop_failure;
   std::optional<Error> webview_failure;
   std::optional<int> exit_code;

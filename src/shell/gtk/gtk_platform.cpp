@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "shell/gtk/gtk_webview.hpp"
+#include "shell/gtk/missing_engine.hpp"
 #include "shell/gtk/gtk_window.hpp"
 
 namespace questry::shell::gtk {
@@ -50,6 +51,16 @@ void GtkPlatform::fill_random(std::span<std::uint8_t> bytes) {
     filled += static_cast<std::size_t>(got);
   }
 }
+
+std::optional<std::string> GtkPlatform::environment_variable(std::string_view name) {
+  const char* value = std::getenv(std::string(name).c_str());
+  if (!value) return std::nullopt;
+  return std::string(value);
+}
+
+bool GtkPlatform::check_engine() { return engine_processes_present(); }
+
+void GtkPlatform::show_missing_engine_dialog() { run_missing_engine_dialog(); }
 
 Result<void> GtkPlatform::init_event_loop() {
   gdk_set_allowed_backends("x11");
@@ -106,11 +117,12 @@ Result<std::unique_ptr<NativeWindow>> GtkPlatform::create_window(const config::W
 
 Result<std::unique_ptr<NativeWebview>> GtkPlatform::create_webview(NativeWindow& window,
                                                                    const WebviewAttributes& attributes,
+                                                                   const EngineSetup& engine,
                                                                    WebviewEventHandler on_event,
                                                                    NavigationDecider decide_navigation) {
   auto& gtk_window = static_cast<GtkNativeWindow&>(window);
-  return std::unique_ptr<NativeWebview>(
-      std::make_unique<GtkNativeWebview>(gtk_window, attributes, std::move(on_event), std::move(decide_navigation)));
+  return std::unique_ptr<NativeWebview>(std::make_unique<GtkNativeWebview>(
+      gtk_window, attributes, engine, web_contexts_, std::move(on_event), std::move(decide_navigation)));
 }
 
 }  // namespace questry::shell::gtk

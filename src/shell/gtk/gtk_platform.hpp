@@ -1,6 +1,7 @@
 #pragma once
 #include <functional>
 
+#include "shell/gtk/gtk_web_contexts.hpp"
 #include "shell/platform.hpp"
 
 namespace questry::shell::gtk {
@@ -10,6 +11,9 @@ namespace questry::shell::gtk {
 class GtkPlatform final : public Platform {
  public:
   void fill_random(std::span<std::uint8_t> bytes) override;
+  std::optional<std::string> environment_variable(std::string_view name) override;
+  bool check_engine() override;
+  void show_missing_engine_dialog() override;
 
   Result<void> init_event_loop() override;
   int run(std::function<void()> on_ready) override;
@@ -22,10 +26,11 @@ class GtkPlatform final : public Platform {
   Result<std::unique_ptr<NativeWindow>> create_window(const config::WindowSettings& settings, const config::Icon& icon,
                                                       WindowEventHandler on_event) override;
   Result<std::unique_ptr<NativeWebview>> create_webview(NativeWindow& window, const WebviewAttributes& attributes,
-                                                        WebviewEventHandler on_event,
+                                                        const EngineSetup& engine, WebviewEventHandler on_event,
                                                         NavigationDecider decide_navigation) override;
 
  private:
+  GtkWebContexts web_contexts_;
   std::function<void()> on_ready_;
   int exit_code_ = 0;
   bool running_ = false;

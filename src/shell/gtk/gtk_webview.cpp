@@ -2,11 +2,15 @@
 
 #include <memory>
 
+#include "shell/gtk/gtk_scheme.hpp"
+
 namespace questry::shell::gtk {
 
 extern const std::string_view ipc_object_script;
 
 namespace {
+
+constexpr const char* owner_key = "questry-native-webview";
 
 // Drags that start inside the page stay the engine's business.
 bool from_own_page(GtkWidget* widget, GdkDragContext* context) { return gtk_drag_get_source_widget(context) == widget; }
@@ -40,10 +44,17 @@ std::vector<std::string> file_paths(GtkSelectionData* data) {
 }  // namespace
 
 GtkNativeWebview::GtkNativeWebview(GtkNativeWindow& window, const WebviewAttributes& attributes,
-                                   WebviewEventHandler on_event, NavigationDecider decide_navigation)
+                                   const EngineSetup& engine, GtkWebContexts& contexts, WebviewEventHandler on_event,
+                                   NavigationDecider decide_navigation)
     : content_manager_(webkit_user_content_manager_new()),
       on_event_(std::move(on_event)),
       decide_navigation_(std::move(decide_navigation)) {
+  WebKitWebContext* context = contexts.context_for(engine);
+  for (const auto& protocol : attributes.protocols) {
+    protocols_.emplace(protocol.scheme, protocol.handler);
+    contexts.serve_scheme(context, protocol.scheme);
+  }
+
   // The page's `ipc` object posts through this handler; it exists before any document does.
   g_signal_connect(content_manager_, "script-message-received::ipc", G_CALLBACK(on_script_message), this);
   webkit_user_content_manager_register_script_message_handler(content_manager_, "ipc");
@@ -58,9 +69,16 @@ GtkNativeWebview::GtkNativeWebview(GtkNativeWindow& window, const WebviewAttribu
       "enable-back-forward-navigation-gestures", FALSE, nullptr);
   if (attributes.user_agent) webkit_settings_set_user_agent(settings, attributes.user_agent->c_str());
 
-  webview_ = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "user-content-manager", content_manager_, "settings",
-                                          settings, "is-ephemeral", attributes.incognito, nullptr));
+  // Media may always play without a gesture.
+  WebKitWebsitePolicies* policies = webkit_website_policies_new_with_policies("autoplay", WEBKIT_AUTOPLAY_ALLOW, nullptr);
+  webview_ = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "user-content-manager",
+                                          content_manager_, "settings", settings, "website-policies", policies,
+                                          "is-ephemeral", attributes.incognito, "is-controlled-by-automation",
+                                          engine.automation, nullptr));
+  g_object_unref(policies);
   g_object_unref(settings);
+  g_object_set_data(G_OBJECT(webview_), owner_key, this);
+  if (engine.automation) contexts.set_automation_view(webview_);
   if (attributes.background_color) {
     const GdkRGBA background = to_gdk(*attributes.background_color);
     webkit_web_view_set_background_color(webview_, &background);
@@ -87,9 +105,25 @@ GtkNativeWebview::~GtkNativeWebview() {
   g_signal_handlers_disconnect_by_data(content_manager_, this);
   if (webview_) {
     g_signal_handlers_disconnect_by_data(webview_, this);
+    g_object_set_data(G_OBJECT(webview_), owner_key, nullptr);
     gtk_widget_destroy(GTK_WIDGET(webview_));
   }
   g_object_unref(content_manager_);
+}
+
+GtkNativeWebview* GtkNativeWebview::of(WebKitWebView* view) {
+  return view ? static_cast<GtkNativeWebview*>(g_object_get_data(G_OBJECT(view), owner_key)) : nullptr;
+}
+
+void GtkNativeWebview::serve(WebKitURISchemeRequest* request) const {
+  const auto protocol = protocols_.find(webkit_uri_scheme_request_get_scheme(request));
+  if (protocol == protocols_.end()) {
+    GError* error = g_error_new_literal(G_IO_ERROR, G_IO_ERROR_NOT_FOUND, "this web view does not serve the scheme");
+    webkit_uri_scheme_request_finish_error(request, error);
+    g_error_free(error);
+    return;
+  }
+  serve_scheme_request(request, protocol->second);
 }
 
 void GtkNativeWebview::close() {
@@ -101,7 +135,10 @@ void GtkNativeWebview::emit(const WebviewEvent& event) const {
   handler(event);
 }
 
-void GtkNativeWebview::on_destroy(GtkWidget*, gpointer self) { static_cast<GtkNativeWebview*>(self)->webview_ = nullptr; }
+void GtkNativeWebview::on_destroy(GtkWidget* widget, gpointer self) {
+  g_object_set_data(G_OBJECT(widget), owner_key, nullptr);
+  static_cast<GtkNativeWebview*>(self)->webview_ = nullptr;
+}
 
 void GtkNativeWebview::on_script_message(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer self) {
   auto* webview = static_cast<GtkNativeWebview*>(self);

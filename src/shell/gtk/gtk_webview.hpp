@@ -2,9 +2,11 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
+#include "shell/gtk/gtk_web_contexts.hpp"
 #include "shell/gtk/gtk_window.hpp"
 #include "shell/platform.hpp"
 
@@ -13,11 +15,16 @@ namespace questry::shell::gtk {
 // A WebKit web view filling its window's client area.
 class GtkNativeWebview final : public NativeWebview {
  public:
-  GtkNativeWebview(GtkNativeWindow& window, const WebviewAttributes& attributes, WebviewEventHandler on_event,
-                   NavigationDecider decide_navigation);
+  GtkNativeWebview(GtkNativeWindow& window, const WebviewAttributes& attributes, const EngineSetup& engine,
+                   GtkWebContexts& contexts, WebviewEventHandler on_event, NavigationDecider decide_navigation);
   ~GtkNativeWebview() override;
 
   void close() override;
+
+  // The host object behind an engine web view, or null.
+  static GtkNativeWebview* of(WebKitWebView* view);
+  // Answers a request for one of this web view's host-served schemes.
+  void serve(WebKitURISchemeRequest* request) const;
 
  private:
   static void on_script_message(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer self);
@@ -46,6 +53,7 @@ class GtkNativeWebview final : public NativeWebview {
   WebKitUserContentManager* content_manager_ = nullptr;
   WebviewEventHandler on_event_;
   NavigationDecider decide_navigation_;
+  std::map<std::string, ProtocolHandler> protocols_;
 
   // GTK reports a drag as motions, data, a leave and a drop, with the leave coming just
   // before the drop; the leave is held back until it is clear no drop follows.

@@ -1,0 +1,178 @@
+#include "assets/app_local_handler.hpp"
+
+#include <algorithm>
+#include <initializer_list>
+#include <optional>
+
+#include "assets/app_local_origin.hpp"
+#include "assets/mime_sniff.hpp"
+
+namespace questry::assets {
+namespace {
+
+using Headers = std::vector<std::pair<std::string, std::string>>;
+using ExtraHeader = std::optional<config::HeaderValue> config::ResponseHeaders::*;
+
+// The configurable extra headers, in the order a response carries them.
+constexpr std::pair<std::string_view, ExtraHeader> extra_headers[] = {
+    {"Access-Control-Allow-Credentials", &config::ResponseHeaders::access_control_allow_credentials},
+    {"Access-Control-Allow-Headers", &config::ResponseHeaders::access_control_allow_headers},
+    {"Access-Control-Allow-Methods", &config::ResponseHeaders::access_control_allow_methods},
+    {"Access-Control-Expose-Headers", &config::ResponseHeaders::access_control_expose_headers},
+    {"Access-Control-Max-Age", &config::ResponseHeaders::access_control_max_age},
+    {"Cross-Origin-Embedder-Policy", &config::ResponseHeaders::cross_origin_embedder_policy},
+    {"Cross-Origin-Opener-Policy", &config::ResponseHeaders::cross_origin_opener_policy},
+    {"Cross-Origin-Resource-Policy", &config::ResponseHeaders::cross_origin_resource_policy},
+    {"Permission-Policy", &config::ResponseHeaders::permission_policy},
+    {"Service-Worker-Allowed", &config::ResponseHeaders::service_worker_allowed},
+    {"Timing-Allow-Origin", &config::ResponseHeaders::timing_allow_origin},
+    {"X-Content-Type-Options", &config::ResponseHeaders::x_content_type_options},
+    {"Bridge-Custom-Header", &config::ResponseHeaders::bridge_custom_header},
+};
+
+struct HeaderText {
+  std::string operator()(const std::string& text) const { return text; }
+  std::string operator()(const std::vector<std::string>& items) const {
+    std::string text;
+    for (const auto& item : items) text += (text.empty() ? "" : ", ") + item;
+    return text;
+  }
+  std::string operator()(const std::map<std::string, std::string>& entries) const {
+    std::string text;
+    for (const auto& [name, value] : entries) text += (text.empty() ? "" : "; ") + name + " " + value;
+    return text;
+  }
+};
+
+// Tab, visible ASCII and non-ASCII bytes; no control characters, so no header injection.
+Result<void> check_header_values(const Headers& headers) {
+  for (const auto& [name, value] : headers) {
+    const bool valid = std::ranges::all_of(value, [](unsigned char c) { return c == '\t' || (c >= 0x20 && c != 0x7f); });
+    if (!valid) return fail("invalid value for response header " + name);
+  }
+  return {};
+}
+
+// What follows the host, without query or fragment; empty for a URL of another origin.
+std::string_view request_path(std::string_view url) {
+  url = url.substr(0, url.find_first_of("?#"));
+  if (!url.starts_with(app_local_origin)) return {};
+  url.remove_prefix(app_local_origin.size());
+  return url.empty() || url.front() == '/' ? url : std::string_view{};
+}
+
+// Replaces each maximal invalid subsequence by U+FFFD, as browsers decode.
+std::string repair_utf8(std::string_view bytes) {
+  std::string text;
+  text.reserve(bytes.size());
+  std::size_t at = 0;
+  while (at < bytes.size()) {
+    const auto lead = static_cast<unsigned char>(bytes[at]);
+    // The length the lead byte announces, and the range of the second byte, which excludes
+    // overlong forms, surrogates and code points beyond U+10FFFF.
+    std::size_t length = lead < 0x80 ? 1 : lead < 0xc2 ? 0 : lead < 0xe0 ? 2 : lead < 0xf0 ? 3 : lead < 0xf5 ? 4 : 0;
+    const unsigned char low = lead == 0xe0 ? 0xa0 : lead == 0xf0 ? 0x90 : 0x80;
+    const unsigned char high = lead == 0xed ? 0x9f : lead == 0xf4 ? 0x8f : 0xbf;
+    std::size_t valid = 1;
+    while (valid < length && at + valid < bytes.size()) {
+      const auto next = static_cast<unsigned char>(bytes[at + valid]);
+      if (next < (valid == 1 ? low : 0x80) || next > (valid == 1 ? high : 0xbf)) break;
+      ++valid;
+    }
+    if (valid == length) {
+      text.append(bytes.substr(at, length));
+    } else {
+      text.append("\xef\xbf\xbd");
+    }
+    at += valid;
+  }
+  return text;
+}
+
+int hex_digit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+// "%XX" becomes its byte; a "%" without two hex digits stays as it is.
+std::string percent_decode(std::string_view text) {
+  std::string bytes;
+  for (std::size_t at = 0; at < text.size(); ++at) {
+    if (text[at] == '%' && at + 2 < text.size() && hex_digit(text[at + 1]) >= 0 && hex_digit(text[at + 2]) >= 0) {
+      bytes.push_back(static_cast<char>(hex_digit(text[at + 1]) * 16 + hex_digit(text[at + 2])));
+      at += 2;
+    } else {
+      bytes.push_back(text[at]);
+    }
+  }
+  return bytes;
+}
+
+// The request path as the asset lookups and the MIME choice use it.
+std::string asset_path(std::string_view path) {
+  if (path.ends_with('/')) path.remove_suffix(1);
+  std::string decoded = repair_utf8(percent_decode(path));
+  if (decoded.empty()) return "index.html";
+  if (decoded.front() == '/') decoded.erase(0, 1);
+  return decoded;
+}
+
+struct FoundAsset {
+  std::string key;
+  std::string bytes;
+};
+
+// The path itself, as a page, as a folder's index, and finally the fallback page.
+Result<FoundAsset> find_asset(const AssetStore& store, const std::string& path) {
+  for (std::string key : {path, path + ".html", path + "/index.html", std::string("index.html")}) {
+    if (auto bytes = store.get(key)) return FoundAsset{std::move(key), std::move(*bytes)};
+  }
+  return fail("asset not found: " + path);
+}
+
+}  // namespace
+
+AppLocalHandler::AppLocalHandler(const AssetStore& store, const config::SecuritySettings& security,
+                                 RandomSource random)
+    : store_(store), security_(security), random_(std::move(random)) {}
+
+AppLocalResponse AppLocalHandler::answer(std::string_view request_url, std::string_view webview_origin) const {
+  auto served = serve(request_url, webview_origin);
+  if (served) return std::move(*served);
+  return {500,
+          {{"Content-Type", "text/plain"}, {"Access-Control-Allow-Origin", std::string(webview_origin)}},
+          std::move(served.error().message)};
+}
+
+Result<AppLocalResponse> AppLocalHandler::serve(std::string_view request_url, std::string_view webview_origin) const {
+  AppLocalResponse response{200, {}, {}};
+  if (security_.response_headers) {
+    for (const auto& [name, member] : extra_headers) {
+      if (const auto& value = *security_.response_headers.*member) {
+        response.headers.emplace_back(name, std::visit(HeaderText{}, *value));
+      }
+    }
+  }
+  response.headers.emplace_back("Access-Control-Allow-Origin", webview_origin);
+  if (auto checked = check_header_values(response.headers); !checked) return std::unexpected(checked.error());
+
+  const std::string path = asset_path(request_path(request_url));
+  auto found = find_asset(store_, path);
+  if (!found) return std::unexpected(found.error());
+  response.body = std::move(found->bytes);
+  std::optional<std::string> policy;
+  if (found->key.ends_with(".html")) {
+    response.body = repair_utf8(response.body);
+    policy = apply_content_policy(security_, store_.policy_hashes(found->key), random_, response.body);
+  }
+  response.headers.emplace_back("Content-Type", choose_mime(response.body, path));
+  if (policy) {
+    response.headers.emplace_back("Content-Security-Policy", std::move(*policy));
+    if (auto checked = check_header_values(response.headers); !checked) return std::unexpected(checked.error());
+  }
+  return response;
+}
+
+}  // namespace questry::assets

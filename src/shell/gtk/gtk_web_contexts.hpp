@@ -1,0 +1,38 @@
+#pragma once
+#include <webkit2/webkit2.h>
+
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+
+#include "shell/engine_environment.hpp"
+
+namespace questry::shell::gtk {
+
+// The engine's web contexts, one per data folder: where the site's profile lives, which
+// schemes the host answers, and whether automation may drive the program.
+class GtkWebContexts {
+ public:
+  GtkWebContexts() = default;
+  GtkWebContexts(const GtkWebContexts&) = delete;
+  GtkWebContexts& operator=(const GtkWebContexts&) = delete;
+  ~GtkWebContexts();
+
+  WebKitWebContext* context_for(const EngineSetup& setup);
+  // Routes the scheme's requests of this context to the requesting web view's handler.
+  void serve_scheme(WebKitWebContext* context, const std::string& scheme);
+  // The web view a driver gets when its session asks for one.
+  void set_automation_view(WebKitWebView* view);
+
+ private:
+  static void on_automation_started(WebKitWebContext*, WebKitAutomationSession* session, gpointer self);
+  static WebKitWebView* on_automation_create_web_view(WebKitAutomationSession*, gpointer self);
+
+  std::map<std::optional<std::filesystem::path>, WebKitWebContext*> contexts_;
+  std::map<WebKitWebContext*, std::set<std::string>> served_schemes_;
+  WebKitWebView* automation_view_ = nullptr;  // weak: cleared when the web view goes
+};
+
+}  // namespace questry::shell::gtk

@@ -8,6 +8,10 @@
 #include "config/url.hpp"
 #include "shell/run_event.hpp"
 
+namespace questry::bridge {
+class Invoke;
+}
+
 namespace questry::shell {
 
 // A named unit of host behaviour. Every hook is optional; the defaults do nothing.
@@ -23,6 +27,8 @@ class Plugin {
   const std::string& name() const { return name_; }
 
   virtual Result<void> initialize(const nlohmann::json& /*settings*/) { return {}; }
+  // Runs one of the plugin's commands; false when the plugin has no command of that name.
+  virtual bool handle(bridge::Invoke& /*invoke*/) { return false; }
   // Returning false refuses a top-level navigation of the web view.
   virtual bool on_navigation(std::string_view /*webview_label*/, const config::Url& /*url*/) { return true; }
   virtual void on_webview_created(std::string_view /*webview_label*/) {}

@@ -36,7 +36,19 @@ gboolean run_posted_task(gpointer data) {
 
 void free_posted_task(gpointer data) { delete static_cast<std::function<void()>*>(data); }
 
+constexpr const char* extension_file = "libquestry-web-extension.so";
+
+// The extension is built beside the executable, in "web-extension/".
+std::filesystem::path extension_folder_beside_executable() {
+  std::error_code error;
+  const auto executable = std::filesystem::read_symlink("/proc/self/exe", error);
+  return (error ? std::filesystem::path(".") : executable.parent_path()) / "web-extension";
+}
+
 }  // namespace
+
+GtkPlatform::GtkPlatform()
+    : extension_folder_(extension_folder_beside_executable()), web_contexts_(extension_folder_) {}
 
 void GtkPlatform::fill_random(std::span<std::uint8_t> bytes) {
   std::size_t filled = 0;
@@ -120,6 +132,10 @@ Result<std::unique_ptr<NativeWebview>> GtkPlatform::create_webview(NativeWindow&
                                                                    const EngineSetup& engine,
                                                                    WebviewEventHandler on_event,
                                                                    NavigationDecider decide_navigation) {
+  // Without the extension no frame could reach the host.
+  if (const auto extension = extension_folder_ / extension_file; !std::filesystem::exists(extension)) {
+    return fail("the web process extension is missing: " + extension.string());
+  }
   auto& gtk_window = static_cast<GtkNativeWindow&>(window);
   return std::unique_ptr<NativeWebview>(std::make_unique<GtkNativeWebview>(
       gtk_window, attributes, engine, web_contexts_, std::move(on_event), std::move(decide_navigation)));

@@ -1,4 +1,5 @@
 #pragma once
+#include <filesystem>
 #include <functional>
 
 #include "shell/gtk/gtk_web_contexts.hpp"
@@ -10,6 +11,8 @@ namespace questry::shell::gtk {
 // XWayland): the shell must be able to read and set window positions.
 class GtkPlatform final : public Platform {
  public:
+  GtkPlatform();
+
   void fill_random(std::span<std::uint8_t> bytes) override;
   std::optional<std::string> environment_variable(std::string_view name) override;
   bool check_engine() override;
@@ -30,6 +33,7 @@ class GtkPlatform final : public Platform {
                                                         NavigationDecider decide_navigation) override;
 
  private:
+  std::filesystem::path extension_folder_;
   GtkWebContexts web_contexts_;
   std::function<void()> on_ready_;
   int exit_code_ = 0;

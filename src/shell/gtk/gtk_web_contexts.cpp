@@ -49,6 +49,7 @@ WebKitWebContext* GtkWebContexts::context_for(const EngineSetup& setup) {
   if (const auto found = contexts_.find(setup.data_folder); found != contexts_.end()) return found->second;
   WebKitWebContext* context = new_context(setup);
   contexts_.emplace(setup.data_folder, context);
+  webkit_web_context_set_web_extensions_directory(context, extension_folder_.c_str());
   if (setup.language) {
     const gchar* languages[] = {setup.language->c_str(), nullptr};
     webkit_web_context_set_preferred_languages(context, languages);

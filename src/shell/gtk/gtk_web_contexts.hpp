@@ -15,7 +15,8 @@ namespace questry::shell::gtk {
 // schemes the host answers, and whether automation may drive the program.
 class GtkWebContexts {
  public:
-  GtkWebContexts() = default;
+  // `extension_folder` holds the web-process extension every context loads.
+  explicit GtkWebContexts(std::filesystem::path extension_folder) : extension_folder_(std::move(extension_folder)) {}
   GtkWebContexts(const GtkWebContexts&) = delete;
   GtkWebContexts& operator=(const GtkWebContexts&) = delete;
   ~GtkWebContexts();
@@ -30,6 +31,7 @@ class GtkWebContexts {
   static void on_automation_started(WebKitWebContext*, WebKitAutomationSession* session, gpointer self);
   static WebKitWebView* on_automation_create_web_view(WebKitAutomationSession*, gpointer self);
 
+  std::filesystem::path extension_folder_;
   std::map<std::optional<std::filesystem::path>, WebKitWebContext*> contexts_;
   std::map<WebKitWebContext*, std::set<std::string>> served_schemes_;
   WebKitWebView* automation_view_ = nullptr;  // weak: cleared when the web view goes

@@ -6,8 +6,6 @@
 
 namespace questry::shell::gtk {
 
-extern const std::string_view ipc_object_script;
-
 namespace {
 
 constexpr const char* owner_key = "questry-native-webview";
@@ -55,15 +53,6 @@ GtkNativeWebview::GtkNativeWebview(GtkNativeWindow& window, const WebviewAttribu
     contexts.serve_scheme(context, protocol.scheme);
   }
 
-  // The page's `ipc` object posts through this handler; it exists before any document does.
-  g_signal_connect(content_manager_, "script-message-received::ipc", G_CALLBACK(on_script_message), this);
-  webkit_user_content_manager_register_script_message_handler(content_manager_, "ipc");
-  const std::string ipc_script(ipc_object_script);
-  WebKitUserScript* script = webkit_user_script_new(ipc_script.c_str(), WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
-                                                    WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
-  webkit_user_content_manager_add_script(content_manager_, script);
-  webkit_user_script_unref(script);
-
   WebKitSettings* settings = webkit_settings_new_with_settings(
       "enable-developer-extras", attributes.devtools, "enable-javascript", !attributes.javascript_disabled,
       "enable-back-forward-navigation-gestures", FALSE, nullptr);
@@ -84,6 +73,9 @@ GtkNativeWebview::GtkNativeWebview(GtkNativeWindow& window, const WebviewAttribu
     webkit_web_view_set_background_color(webview_, &background);
   }
 
+  // What frames post through their `ipc` object, with the URL the web-process extension read
+  // for the posting frame.
+  g_signal_connect(webview_, "user-message-received", G_CALLBACK(on_user_message), this);
   g_signal_connect(webview_, "close", G_CALLBACK(on_page_close), this);
   g_signal_connect(webview_, "decide-policy", G_CALLBACK(on_decide_policy), this);
   g_signal_connect(webview_, "create", G_CALLBACK(on_create), this);
@@ -140,14 +132,17 @@ void GtkNativeWebview::on_destroy(GtkWidget* widget, gpointer self) {
   static_cast<GtkNativeWebview*>(self)->webview_ = nullptr;
 }
 
-void GtkNativeWebview::on_script_message(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer self) {
-  auto* webview = static_cast<GtkNativeWebview*>(self);
-  if (!webview->webview_) return;
-  JSCValue* value = webkit_javascript_result_get_js_value(result);
-  gchar* text = jsc_value_to_string(value);
-  const gchar* uri = webkit_web_view_get_uri(webview->webview_);
-  webview->emit(IpcMessage{uri ? uri : "", text ? text : ""});
-  g_free(text);
+gboolean GtkNativeWebview::on_user_message(WebKitWebView*, WebKitUserMessage* message, gpointer self) {
+  GVariant* parameters = webkit_user_message_get_parameters(message);
+  if (g_strcmp0(webkit_user_message_get_name(message), "ipc") != 0 || !parameters ||
+      !g_variant_is_of_type(parameters, G_VARIANT_TYPE("(ss)"))) {
+    return FALSE;
+  }
+  const gchar* url = nullptr;
+  const gchar* body = nullptr;
+  g_variant_get(parameters, "(&s&s)", &url, &body);
+  static_cast<GtkNativeWebview*>(self)->emit(IpcMessage{url, body});
+  return TRUE;
 }
 
 gboolean GtkNativeWebview::on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision,

@@ -1,0 +1,1 @@
+(function (post) { Object.defineProperty(window, 'ipc', { value: Object.freeze({ postMessage: s=> post(s) }) }); })

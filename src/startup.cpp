@@ -25,13 +25,15 @@ int fatal(const std::string& message) {
 
 }  // namespace
 
-int run_program(shell::Platform& platform, const ContextBuilder& build_context) {
+int run_program(shell::Platform& platform, const ContextBuilder& build_context,
+                const std::vector<std::shared_ptr<shell::Plugin>>& extra_plugins) {
   const auto invoke_key =
       bridge::InvokeKey::generate([&](std::span<std::uint8_t> bytes) { platform.fill_random(bytes); });
 
   shell::PluginRegistry plugins;
   plugins.add(std::make_shared<plugins::OpenerPlugin>());
   plugins.add(std::make_shared<plugins::WindowStatePlugin>());
+  for (const auto& plugin : extra_plugins) plugins.add(plugin);
 
   // The store is assembled here and handed to the context thread.
   assets::AssetStore assets = assets::built_in_assets();
@@ -53,7 +55,7 @@ int run_program(shell::Platform& platform, const ContextBuilder& build_context) 
   }
 
   shell::Shell shell(platform, std::move(**context), std::move(plugins), invoke_key);
-  if (auto built = shell.build(bridge::plugins::core_modules()); !built) {
+  if (auto built = shell.build(bridge::plugins::core_modules(shell.channel_queue())); !built) {
     return fatal("error while running the Varnel Questry desktop app: " + built.error().message);
   }
   const auto exit_code = shell.run();

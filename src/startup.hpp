@@ -1,8 +1,11 @@
 #pragma once
 #include <functional>
+#include <memory>
+#include <vector>
 
 #include "config/app_context.hpp"
 #include "shell/platform.hpp"
+#include "shell/plugin.hpp"
 
 namespace questry {
 
@@ -11,6 +14,8 @@ using ContextBuilder = std::function<Result<config::AppContext>(assets::AssetSto
 // The program's whole life: start-up in its fixed order, the run loop, the exit.
 // Returns the process exit status: the loop's code, 101 when the context cannot be
 // built, 1 after any other fatal stop (each reported with one line on standard error).
-int run_program(shell::Platform& platform, const ContextBuilder& build_context = config::build_app_context);
+// Test builds pass their own context and plugins; the program passes neither.
+int run_program(shell::Platform& platform, const ContextBuilder& build_context = config::build_app_context,
+                const std::vector<std::shared_ptr<shell::Plugin>>& extra_plugins = {});
 
 }  // namespace questry

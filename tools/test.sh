@@ -8,6 +8,7 @@ cd "$(dirname "$0")/.."
 bash tools/setup.sh
 # The end-to-end tests serve the dashboard on this loopback port.
 dashboard_port=47655
-cmake -S . -B build-test -G Ninja -DQUESTRY_DASHBOARD_URL="http://127.0.0.1:${dashboard_port}/dashboard"
+cmake -S . -B build-test -G Ninja -DQUESTRY_DASHBOARD_URL="http://127.0.0.1:${dashboard_port}/dashboard" \
+  -DQUESTRY_FRONTEND_DIST="$PWD/tests/e2e/frontend" -DQUESTRY_E2E_COMMANDS=ON
 cmake --build build-test
 ctest --test-dir build-test --output-on-failure --parallel "$(nproc)" "$@"

@@ -6,6 +6,7 @@
 
 #include "assets/app_local_origin.hpp"
 #include "assets/mime_sniff.hpp"
+#include "assets/text_decoding.hpp"
 
 namespace questry::assets {
 namespace {
@@ -59,55 +60,6 @@ std::string_view request_path(std::string_view url) {
   if (!url.starts_with(app_local_origin)) return {};
   url.remove_prefix(app_local_origin.size());
   return url.empty() || url.front() == '/' ? url : std::string_view{};
-}
-
-// Replaces each maximal invalid subsequence by U+FFFD, as browsers decode.
-std::string repair_utf8(std::string_view bytes) {
-  std::string text;
-  text.reserve(bytes.size());
-  std::size_t at = 0;
-  while (at < bytes.size()) {
-    const auto lead = static_cast<unsigned char>(bytes[at]);
-    // The length the lead byte announces, and the range of the second byte, which excludes
-    // overlong forms, surrogates and code points beyond U+10FFFF.
-    std::size_t length = lead < 0x80 ? 1 : lead < 0xc2 ? 0 : lead < 0xe0 ? 2 : lead < 0xf0 ? 3 : lead < 0xf5 ? 4 : 0;
-    const unsigned char low = lead == 0xe0 ? 0xa0 : lead == 0xf0 ? 0x90 : 0x80;
-    const unsigned char high = lead == 0xed ? 0x9f : lead == 0xf4 ? 0x8f : 0xbf;
-    std::size_t valid = 1;
-    while (valid < length && at + valid < bytes.size()) {
-      const auto next = static_cast<unsigned char>(bytes[at + valid]);
-      if (next < (valid == 1 ? low : 0x80) || next > (valid == 1 ? high : 0xbf)) break;
-      ++valid;
-    }
-    if (valid == length) {
-      text.append(bytes.substr(at, length));
-    } else {
-      text.append("\xef\xbf\xbd");
-    }
-    at += valid;
-  }
-  return text;
-}
-
-int hex_digit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
-// "%XX" becomes its byte; a "%" without two hex digits stays as it is.
-std::string percent_decode(std::string_view text) {
-  std::string bytes;
-  for (std::size_t at = 0; at < text.size(); ++at) {
-    if (text[at] == '%' && at + 2 < text.size() && hex_digit(text[at + 1]) >= 0 && hex_digit(text[at + 2]) >= 0) {
-      bytes.push_back(static_cast<char>(hex_digit(text[at + 1]) * 16 + hex_digit(text[at + 2])));
-      at += 2;
-    } else {
-      bytes.push_back(text[at]);
-    }
-  }
-  return bytes;
 }
 
 // The request path as the asset lookups and the MIME choice use it.

@@ -1,9 +1,8 @@
 #pragma once
+#include "bridge/acl/capability_set.hpp"
 
 namespace questry::bridge {
 
-// The resolved grants of commands to windows, web views and origins. It holds no grant
-// yet: until the access-control rules are built every command is refused.
-struct CapabilitySet {};
+using acl::CapabilitySet;
 
 }  // namespace questry::bridge

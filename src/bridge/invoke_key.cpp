@@ -12,4 +12,11 @@ InvokeKey InvokeKey::generate(const RandomSource& random) {
   return key;
 }
 
+bool InvokeKey::matches(std::string_view presented) const {
+  if (presented.size() != text_.size()) return false;
+  unsigned char difference = 0;
+  for (std::size_t i = 0; i < text_.size(); ++i) difference |= static_cast<unsigned char>(text_[i] ^ presented[i]);
+  return difference == 0;
+}
+
 }  // namespace questry::bridge

@@ -18,6 +18,8 @@ class InvokeKey {
   static InvokeKey generate(const RandomSource& random);
 
   const std::string& text() const { return text_; }
+  // Compares in constant time, so timing tells a page nothing about the key.
+  bool matches(std::string_view presented) const;
 
  private:
   explicit InvokeKey(std::string text) : text_(std::move(text)) {}

@@ -9,6 +9,8 @@ Result<AppContext> build_app_context(assets::AssetStore assets) {
   if (!config) return std::unexpected(config.error());
   auto version = SemanticVersion::parse(version_text);
   if (!version) return std::unexpected(version.error());
+  auto capabilities = bridge::CapabilitySet::built_in();
+  if (!capabilities) return std::unexpected(capabilities.error());
 
   AppContext context;
   context.config = std::move(*config);
@@ -16,6 +18,7 @@ Result<AppContext> build_app_context(assets::AssetStore assets) {
   context.default_window_icon = Icon{default_window_icon_rgba, 32, 32};
   context.package_info = PackageInfo{std::string(product_name), std::move(*version), std::string(authors),
                                      std::string(description), std::string(package_name)};
+  context.capabilities = std::move(*capabilities);
   return context;
 }
 

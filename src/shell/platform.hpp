@@ -39,6 +39,8 @@ class NativeWebview {
   virtual ~NativeWebview() = default;
   // Removes the web view from its window; the window stays and shows its background.
   virtual void close() = 0;
+  // Runs script text in the top-level document.
+  virtual void evaluate_script(const std::string& script) = 0;
 };
 
 // What a web view is created with, taken from its window's settings.
@@ -56,6 +58,8 @@ struct WebviewAttributes {
   std::optional<config::Color> background_color;  // alpha is 0 or 255
   // Schemes the host answers itself, for every request of any kind from any source.
   std::vector<CustomProtocol> protocols;
+  // Run in this order at the creation of every document, in every frame, before its own scripts.
+  std::vector<std::string> init_scripts;
 };
 
 using WindowEventHandler = std::function<void(const WindowEvent& event)>;

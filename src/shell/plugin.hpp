@@ -1,4 +1,5 @@
 #pragma once
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -25,6 +26,9 @@ class Plugin {
   Plugin& operator=(const Plugin&) = delete;
 
   const std::string& name() const { return name_; }
+
+  // Script injected into every document, in plugin registration order.
+  virtual std::optional<std::string> initialization_script() const { return std::nullopt; }
 
   virtual Result<void> initialize(const nlohmann::json& /*settings*/) { return {}; }
   // Runs one of the plugin's commands; false when the plugin has no command of that name.

@@ -1,5 +1,7 @@
 #include "shell/shell.hpp"
 
+#include "bridge/init_scripts.hpp"
+
 namespace questry::shell {
 namespace {
 constexpr unsigned task_pool_workers = 4;
@@ -11,11 +13,14 @@ Shell::Shell(Platform& platform, config::AppContext context, PluginRegistry plug
       plugins_(std::move(plugins)),
       invoke_key_(std::move(invoke_key)),
       tasks_(task_pool_workers),
-      windows_(platform, plugins_, context_, tasks_,
+      dispatcher_(invoke_key_, context_.capabilities, protocols_, plugins_),
+      bridge_(platform, tasks_, context_, plugins_, dispatcher_, protocols_, channel_queue_,
+              bridge::render_invoke_script(invoke_key_.text(), bridge::ScriptPlatform::linux_scripts()),
+              [this](const WebviewAddress& address) { return windows_.webview(address); }),
+      windows_(platform, plugins_, context_, bridge_,
                WindowHost::Hooks{
                    .window_event = [this](const std::string& label,
                                           const WindowEvent& event) { emit(WindowEventOccurred{label, event}); },
-                   .ipc_message = {},
                    .last_window_destroyed = [this] { request_exit(std::nullopt); },
                }) {}
 

@@ -4,11 +4,15 @@
 #include <memory>
 #include <optional>
 
+#include "bridge/acl/page_origin.hpp"
+#include "bridge/channel/channel_queue.hpp"
+#include "bridge/dispatcher.hpp"
 #include "bridge/invoke_key.hpp"
 #include "config/app_context.hpp"
 #include "shell/platform.hpp"
 #include "shell/plugin_registry.hpp"
 #include "shell/task_pool.hpp"
+#include "shell/webview_bridge.hpp"
 #include "shell/window_host.hpp"
 
 namespace questry::shell {
@@ -30,6 +34,7 @@ class Shell {
   const PluginRegistry& plugins() const { return plugins_; }
   const bridge::InvokeKey& invoke_key() const { return invoke_key_; }
   WindowHost& windows() { return windows_; }
+  bridge::ChannelQueue& channel_queue() { return channel_queue_; }
 
  private:
   void on_ready();
@@ -40,6 +45,10 @@ class Shell {
   PluginRegistry plugins_;
   bridge::InvokeKey invoke_key_;
   TaskPool tasks_;
+  bridge::acl::ProtocolRegistry protocols_;
+  bridge::ChannelQueue channel_queue_;
+  bridge::Dispatcher dispatcher_;
+  WebviewBridge bridge_;
   WindowHost windows_;
   std::optional<Error> setup_failure_;
   bool exiting_ = false;

@@ -1,18 +1,13 @@
 #include "shell/window_host.hpp"
 
 #include <algorithm>
-#include <array>
-#include <cstring>
 
-#include "assets/app_local_origin.hpp"
 #include "assets/webview_origin.hpp"
 #include "shell/centering.hpp"
 #include "shell/start_url.hpp"
 
 namespace questry::shell {
 namespace {
-
-constexpr std::string_view app_local_scheme = assets::app_local_origin.substr(0, assets::app_local_origin.find(':'));
 
 // Engines only distinguish opaque from fully transparent backgrounds.
 std::optional<config::Color> webview_background(std::optional<config::Color> color) {
@@ -39,19 +34,8 @@ WebviewAttributes webview_attributes(const config::WindowSettings& settings) {
 }  // namespace
 
 WindowHost::WindowHost(Platform& platform, const PluginRegistry& plugins, const config::AppContext& context,
-                       TaskPool& tasks, Hooks hooks)
-    : platform_(platform),
-      plugins_(plugins),
-      context_(context),
-      tasks_(tasks),
-      hooks_(std::move(hooks)),
-      app_local_(context.assets, context.config.app.security, [&platform] {
-        std::array<std::uint8_t, sizeof(std::uint64_t)> bytes{};
-        platform.fill_random(bytes);
-        std::uint64_t value = 0;
-        std::memcpy(&value, bytes.data(), bytes.size());
-        return value;
-      }) {}
+                       WebviewBridge& bridge, Hooks hooks)
+    : platform_(platform), plugins_(plugins), context_(context), bridge_(bridge), hooks_(std::move(hooks)) {}
 
 Result<void> WindowHost::create_window(const config::WindowSettings& settings) {
   const std::uint64_t id = next_window_id_++;
@@ -103,25 +87,16 @@ Result<EngineSetup> WindowHost::prepare_engine_for(const config::WindowSettings&
                         [this](std::string_view name) { return platform_.environment_variable(name); }, web_contexts_);
 }
 
-CustomProtocol WindowHost::app_local_protocol(std::string webview_origin) {
-  return CustomProtocol{std::string(app_local_scheme),
-                        [this, origin = std::move(webview_origin)](ProtocolRequest request, ProtocolResponder respond) {
-                          // Answered off the UI thread: each request decompresses its asset afresh.
-                          tasks_.spawn([this, origin, url = std::move(request.url), respond = std::move(respond)] {
-                            auto answer = app_local_.answer(url, origin);
-                            respond(ProtocolResponse{answer.status, std::move(answer.headers), std::move(answer.body)});
-                          });
-                        }};
-}
-
 Result<void> WindowHost::create_webview(WindowRecord& record, const config::WindowSettings& settings) {
   auto engine = prepare_engine_for(settings);
   if (!engine) return std::unexpected(engine.error());
-  WebviewAttributes attributes = webview_attributes(settings);
-  attributes.protocols.push_back(app_local_protocol(assets::webview_origin(attributes.url)));
-
   const std::uint64_t window_id = record.id;
   const std::string label = settings.label;
+  const WebviewAddress address{window_id, record.label, label};
+  WebviewAttributes attributes = webview_attributes(settings);
+  attributes.protocols = bridge_.protocols(address, assets::webview_origin(attributes.url));
+  attributes.init_scripts = bridge_.init_scripts(address, settings.use_https_scheme);
+
   auto native = platform_.create_webview(
       *record.native, attributes, *engine,
       [this, window_id, label](const WebviewEvent& event) { on_webview_event(window_id, label, event); },
@@ -194,13 +169,14 @@ void WindowHost::on_webview_event(std::uint64_t window_id, const std::string& we
   if (webview == record->webviews.end()) return;
 
   if (std::holds_alternative<PageCloseRequested>(event)) {
+    webview->closed = true;
     webview->native->close();
   } else if (const auto* focus = std::get_if<WebviewFocusChanged>(&event)) {
     report_focus(*record, webview_label, focus->gained);
   } else if (const auto* fullscreen = std::get_if<PageFullscreenChanged>(&event)) {
     record->native->set_fullscreen(fullscreen->fullscreen);
   } else if (const auto* message = std::get_if<IpcMessage>(&event)) {
-    if (hooks_.ipc_message) hooks_.ipc_message(webview_label, *message);
+    bridge_.on_posted_message(WebviewAddress{window_id, record->label, webview_label}, *message);
   } else {
     std::visit(
         [&](const auto& drag) {
@@ -261,6 +237,13 @@ std::vector<std::string> WindowHost::window_labels() const {
 bool WindowHost::has_webview(const std::string& window_label) const {
   const auto record = find(window_label);
   return record && !record->webviews.empty();
+}
+
+NativeWebview* WindowHost::webview(const WebviewAddress& address) const {
+  const auto record = find(address.window_id);
+  if (!record) return nullptr;
+  const auto found = std::ranges::find(record->webviews, address.webview_label, &WebviewRecord::label);
+  return found == record->webviews.end() || found->closed ? nullptr : found->native.get();
 }
 
 std::shared_ptr<WindowRecord> WindowHost::find(std::uint64_t id) const {

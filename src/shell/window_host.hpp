@@ -11,12 +11,11 @@
 #include <string>
 #include <vector>
 
-#include "assets/app_local_handler.hpp"
 #include "config/app_context.hpp"
 #include "shell/engine_environment.hpp"
 #include "shell/platform.hpp"
 #include "shell/plugin_registry.hpp"
-#include "shell/task_pool.hpp"
+#include "shell/webview_bridge.hpp"
 
 namespace questry::shell {
 
@@ -27,6 +26,7 @@ struct WebviewRecord {
   std::string label;
   std::uint32_t id = 0;
   std::unique_ptr<NativeWebview> native;
+  bool closed = false;  // the page closed it; the record stays for the window's life
   bool drag_entered = false;
 };
 
@@ -48,13 +48,11 @@ class WindowHost {
   struct Hooks {
     // Every window event after the window's listeners saw it.
     std::function<void(const std::string& label, const WindowEvent& event)> window_event;
-    // A page posted a string through the global `ipc` object.
-    std::function<void(const std::string& webview_label, const IpcMessage& message)> ipc_message;
     std::function<void()> last_window_destroyed;
   };
 
-  WindowHost(Platform& platform, const PluginRegistry& plugins, const config::AppContext& context, TaskPool& tasks,
-             Hooks hooks);
+  WindowHost(Platform& platform, const PluginRegistry& plugins, const config::AppContext& context,
+             WebviewBridge& bridge, Hooks hooks);
 
   // Recorded once at start-up; every web view creation reads it.
   void set_engine_installed(bool installed) { engine_installed_ = installed; }
@@ -66,6 +64,8 @@ class WindowHost {
   std::optional<std::uint32_t> add_listener(const std::string& label, WindowListener listener);
   std::vector<std::string> window_labels() const;
   bool has_webview(const std::string& window_label) const;
+  // The live native web view at `address`, or null.
+  NativeWebview* webview(const WebviewAddress& address) const;
 
  private:
   std::shared_ptr<WindowRecord> find(std::uint64_t id) const;
@@ -73,7 +73,6 @@ class WindowHost {
   void place(WindowRecord& record, const config::WindowSettings& settings);
   Result<void> create_webview(WindowRecord& record, const config::WindowSettings& settings);
   Result<EngineSetup> prepare_engine_for(const config::WindowSettings& settings);
-  CustomProtocol app_local_protocol(std::string webview_origin);
   bool decide_navigation(std::uint64_t window_id, const std::string& webview_label, const std::string& url) const;
 
   void on_window_event(std::uint64_t window_id, const WindowEvent& event);
@@ -87,9 +86,8 @@ class WindowHost {
   Platform& platform_;
   const PluginRegistry& plugins_;
   const config::AppContext& context_;
-  TaskPool& tasks_;
+  WebviewBridge& bridge_;
   Hooks hooks_;
-  assets::AppLocalHandler app_local_;
   bool engine_installed_ = true;
   WebContexts web_contexts_;
   std::vector<std::shared_ptr<WindowRecord>> windows_;

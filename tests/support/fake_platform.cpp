@@ -38,6 +38,7 @@ class NativeFakeWebview final : public shell::NativeWebview {
   NativeFakeWebview(std::vector<std::string>& calls, std::shared_ptr<FakeWebview> state)
       : calls_(calls), state_(std::move(state)) {}
 
+  void evaluate_script(const std::string& script) override { state_->evaluated.push_back(script); }
   void close() override {
     if (state_->closed) return;
     state_->closed = true;
@@ -113,7 +114,7 @@ Result<std::unique_ptr<shell::NativeWebview>> FakePlatform::create_webview(
   calls.push_back("create_webview " + attributes.label);
   if (webview_failure) return std::unexpected(*webview_failure);
   auto state = std::make_shared<FakeWebview>(
-      FakeWebview{attributes, engine, false, std::move(on_event), std::move(decide_navigation)});
+      FakeWebview{attributes, engine, false, {}, std::move(on_event), std::move(decide_navigation)});
   webviews_.push_back(state);
   return std::unique_ptr<shell::NativeWebview>(std::make_unique<NativeFakeWebview>(calls, std::move(state)));
 }

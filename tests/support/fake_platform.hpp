@@ -33,6 +33,7 @@ struct FakeWebview {
   shell::WebviewAttributes attributes;
   shell::EngineSetup engine;
   bool closed = false;
+  std::vector<std::string> evaluated;
   shell::WebviewEventHandler on_event;
   shell::NavigationDecider decide_navigation;
 

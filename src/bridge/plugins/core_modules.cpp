@@ -1,16 +1,33 @@
 #include "bridge/plugins/core_modules.hpp"
 
-#include <array>
-#include <string_view>
+#include "bridge/channel/channel_plugin.hpp"
+#include "bridge/init_scripts.hpp"
 
 namespace questry::bridge::plugins {
+namespace {
 
-std::vector<std::shared_ptr<shell::Plugin>> core_modules() {
-  // The modules carry no commands yet; each name already holds its place in the order.
-  constexpr std::array<std::string_view, 9> names{"path",      "event", "window", "webview",           "app",
-                                                  "resources", "image", "menu",   "__BRIDGE_CHANNEL__"};
+// A module whose page-side part is a script; its commands come with the module itself.
+class ScriptedModule final : public shell::Plugin {
+ public:
+  ScriptedModule(std::string name, std::optional<std::string> script) : Plugin(std::move(name)), script_(std::move(script)) {}
+  std::optional<std::string> initialization_script() const override { return script_; }
+
+ private:
+  std::optional<std::string> script_;
+};
+
+}  // namespace
+
+std::vector<std::shared_ptr<shell::Plugin>> core_modules(ChannelQueue& queue) {
+  const auto platform = ScriptPlatform::linux_scripts();
   std::vector<std::shared_ptr<shell::Plugin>> modules;
-  for (const auto name : names) modules.push_back(std::make_shared<shell::Plugin>(std::string(name)));
+  modules.push_back(std::make_shared<ScriptedModule>("path", path_plugin_script(platform)));
+  modules.push_back(std::make_shared<ScriptedModule>("event", event_plugin_script()));
+  modules.push_back(std::make_shared<ScriptedModule>("window", window_plugin_script(platform)));
+  for (const char* name : {"webview", "app", "resources", "image", "menu"}) {
+    modules.push_back(std::make_shared<ScriptedModule>(name, std::nullopt));
+  }
+  modules.push_back(std::make_shared<ChannelPlugin>(queue));
   return modules;
 }
 

@@ -53,6 +53,13 @@ GtkNativeWebview::GtkNativeWebview(GtkNativeWindow& window, const WebviewAttribu
     contexts.serve_scheme(context, protocol.scheme);
   }
 
+  for (const auto& source : attributes.init_scripts) {
+    WebKitUserScript* script = webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
+                                                      WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+    webkit_user_content_manager_add_script(content_manager_, script);
+    webkit_user_script_unref(script);
+  }
+
   WebKitSettings* settings = webkit_settings_new_with_settings(
       "enable-developer-extras", attributes.devtools, "enable-javascript", !attributes.javascript_disabled,
       "enable-back-forward-navigation-gestures", FALSE, nullptr);
@@ -116,6 +123,13 @@ void GtkNativeWebview::serve(WebKitURISchemeRequest* request) const {
     return;
   }
   serve_scheme_request(request, protocol->second);
+}
+
+void GtkNativeWebview::evaluate_script(const std::string& script) {
+  if (webview_) {
+    webkit_web_view_evaluate_javascript(webview_, script.c_str(), static_cast<gssize>(script.size()), nullptr, nullptr,
+                                        nullptr, nullptr, nullptr);
+  }
 }
 
 void GtkNativeWebview::close() {

@@ -20,6 +20,7 @@ class GtkNativeWebview final : public NativeWebview {
   ~GtkNativeWebview() override;
 
   void close() override;
+  void evaluate_script(const std::string& script) override;
 
   // The host object behind an engine web view, or null.
   static GtkNativeWebview* of(WebKitWebView* view);

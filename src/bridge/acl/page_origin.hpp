@@ -1,0 +1,55 @@
+#pragma once
+#include <mutex>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+
+namespace questry::bridge::acl {
+
+// Where an invoking page lives: served by the host itself (local) or anywhere else
+// (remote, with its URL, which remote grants would be matched against).
+class PageOrigin {
+ public:
+  static PageOrigin local() { return PageOrigin(std::nullopt); }
+  static PageOrigin remote(std::string url) { return PageOrigin(std::move(url)); }
+
+  bool is_local() const { return !remote_url_; }
+  // The URL of a remote page; empty for a local one.
+  std::string_view url() const { return remote_url_ ? std::string_view(*remote_url_) : std::string_view{}; }
+
+  bool operator==(const PageOrigin&) const = default;
+
+ private:
+  explicit PageOrigin(std::optional<std::string> remote_url) : remote_url_(std::move(remote_url)) {}
+  std::optional<std::string> remote_url_;
+};
+
+// The names of the protocols the shell serves to its web views (the app-local assets,
+// the IPC channel). Registration and classification may run on different threads.
+class ProtocolRegistry {
+ public:
+  void add(std::string name);
+  bool contains(std::string_view name) const;
+
+ private:
+  mutable std::mutex mutex_;
+  std::set<std::string, std::less<>> names_;
+};
+
+// How the engine addresses host-served protocols: as `<name>://localhost` (custom schemes,
+// this platform) or as `http(s)://<name>.localhost` (engines that only hand http(s) to the host).
+enum class OriginForm { CustomScheme, LocalhostSubdomain };
+
+#ifdef _WIN32
+inline constexpr OriginForm native_origin_form = OriginForm::LocalhostSubdomain;
+#else
+inline constexpr OriginForm native_origin_form = OriginForm::CustomScheme;
+#endif
+
+// Local when the page is on the app-local origin or on a registered protocol's address;
+// remote otherwise, including every URL that does not parse.
+PageOrigin classify_origin(std::string_view page_url, const ProtocolRegistry& protocols,
+                           OriginForm form = native_origin_form);
+
+}  // namespace questry::bridge::acl

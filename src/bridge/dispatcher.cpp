@@ -1,0 +1,33 @@
+#include "bridge/dispatcher.hpp"
+
+#include "bridge/acl/authorize.hpp"
+
+namespace questry::bridge {
+
+Dispatcher::Dispatcher(const InvokeKey& key, const acl::CapabilitySet& capabilities,
+                       const acl::ProtocolRegistry& protocols, const shell::PluginRegistry& plugins, std::FILE* log)
+    : key_(key), capabilities_(capabilities), protocols_(protocols), plugins_(plugins), log_(log) {}
+
+void Dispatcher::dispatch(InvokeRequest request, const Caller& caller, Responder respond) const {
+  if (!key_.matches(request.invoke_key)) {
+    // Only the fact is logged: neither key is ever written out.
+    std::fprintf(log_, "an invoke was dropped: the presented invoke key did not match this run's key\n");
+    return;
+  }
+  const auto origin = acl::classify_origin(request.url, protocols_);
+  const auto access =
+      acl::authorize(capabilities_, request.cmd, caller.window_label, caller.webview_label, origin);
+  if (!access) return respond(InvokeResponse::error(access.error().message));
+
+  const auto name = acl::split_command(request.cmd);
+  if (!name.is_plugin) return respond(InvokeResponse::error("Command " + request.cmd + " not found"));
+  const auto plugin = plugins_.find(name.plugin);
+  if (!plugin) return respond(InvokeResponse::error("plugin " + name.plugin + " not found"));
+
+  // The invoke carries the responder; if the plugin does not know the command it is still
+  // unanswered, and the refusal goes through it.
+  Invoke invoke(std::move(request), caller.window_label, caller.webview_label, caller.page, std::move(respond));
+  if (!plugin->handle(invoke)) invoke.reject("Command " + name.command + " not found");
+}
+
+}  // namespace questry::bridge

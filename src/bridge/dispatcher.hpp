@@ -1,0 +1,37 @@
+#pragma once
+// The one path every call takes, whichever transport brought it: the invoke key, the access
+// decision, then the plugin's command.
+#include <cstdio>
+
+#include "bridge/acl/capability_set.hpp"
+#include "bridge/acl/page_origin.hpp"
+#include "bridge/invoke.hpp"
+#include "bridge/invoke_key.hpp"
+#include "shell/plugin_registry.hpp"
+
+namespace questry::bridge {
+
+struct Caller {
+  std::string window_label;
+  std::string webview_label;
+  PageLink page;
+};
+
+class Dispatcher {
+ public:
+  Dispatcher(const InvokeKey& key, const acl::CapabilitySet& capabilities, const acl::ProtocolRegistry& protocols,
+             const shell::PluginRegistry& plugins, std::FILE* log = stderr);
+
+  // Answers through `respond` exactly once, except for a call with the wrong invoke key:
+  // that one is dropped unanswered.
+  void dispatch(InvokeRequest request, const Caller& caller, Responder respond) const;
+
+ private:
+  const InvokeKey& key_;
+  const acl::CapabilitySet& capabilities_;
+  const acl::ProtocolRegistry& protocols_;
+  const shell::PluginRegistry& plugins_;
+  std::FILE* log_;
+};
+
+}  // namespace questry::bridge

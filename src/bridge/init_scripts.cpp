@@ -1,0 +1,93 @@
+#include "bridge/init_scripts.hpp"
+
+#include <nlohmann/json.hpp>
+
+#include "bridge/script_template.hpp"
+
+namespace questry::bridge {
+
+// Embedded from src/bridge/scripts/ at build time.
+extern const std::string_view bridge_script_identity;
+extern const std::string_view bridge_script_invoke_transport;
+extern const std::string_view bridge_script_process_ipc_message;
+extern const std::string_view bridge_script_metadata;
+extern const std::string_view bridge_script_bundle;
+extern const std::string_view bridge_script_freeze_prototype;
+extern const std::string_view bridge_script_pattern;
+extern const std::string_view bridge_script_ipc_dispatcher;
+extern const std::string_view bridge_script_core;
+extern const std::string_view bridge_script_event_initialization;
+extern const std::string_view bridge_script_path_plugin;
+extern const std::string_view bridge_script_event_plugin;
+extern const std::string_view bridge_script_window_plugin;
+
+namespace {
+
+using TemplateSlots = std::vector<std::pair<std::string, nlohmann::json>>;
+using RawSlots = std::vector<std::pair<std::string, std::string>>;
+
+std::string json_string_literal(std::string_view text) {
+  return nlohmann::json(text).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
+std::string bundle_script(bool freeze_prototype, bool use_https_scheme, const ScriptPlatform& platform) {
+  const std::string pattern =
+      render_template(bridge_script_pattern, {{"pattern", nlohmann::json::object({{"pattern", "brownfield"}})}}, {});
+  const std::string ipc = render_template(bridge_script_ipc_dispatcher, {{"isolation_origin", ""}}, {});
+  const std::string core = render_template(
+      bridge_script_core,
+      {{"os_name", platform.os_name}, {"protocol_scheme", use_https_scheme ? "https" : "http"}}, {});
+  return render_template(bridge_script_bundle, {},
+                         {{"freeze_prototype", freeze_prototype ? std::string(bridge_script_freeze_prototype) : ""},
+                          {"pattern_script", pattern},
+                          {"ipc_script", ipc},
+                          {"core_script", core},
+                          {"event_initialization_script", std::string(bridge_script_event_initialization)}});
+}
+
+}  // namespace
+
+ScriptPlatform ScriptPlatform::linux_scripts() { return {"linux", "/", ":"}; }
+
+ScriptPlatform ScriptPlatform::windows_scripts() { return {"windows", "\\", ";"}; }
+
+std::string render_invoke_script(std::string_view invoke_key, const ScriptPlatform& platform) {
+  return render_template(bridge_script_invoke_transport,
+                         {{"os_name", platform.os_name},
+                          {"fetch_channel_data_command", "plugin:__BRIDGE_CHANNEL__|fetch"},
+                          {"invoke_key", invoke_key}},
+                         {{"process_ipc_message_fn", std::string(bridge_script_process_ipc_message)}});
+}
+
+std::vector<InitScript> assemble_init_scripts(const std::string& invoke_script, std::string_view window_label,
+                                              std::string_view webview_label, bool freeze_prototype,
+                                              bool use_https_scheme, const ScriptPlatform& platform,
+                                              const std::vector<std::string>& plugin_scripts) {
+  std::vector<InitScript> scripts{
+      {std::string(bridge_script_identity), true},
+      {invoke_script, true},
+      {render_template(bridge_script_metadata, {},
+                       {{"window_label", json_string_literal(window_label)},
+                        {"webview_label", json_string_literal(webview_label)}}),
+       true},
+      {bundle_script(freeze_prototype, use_https_scheme, platform), true},
+  };
+  // The plugin list carries no flags of its own; the engine here ignores the flag anyway.
+  for (const auto& plugin_script : plugin_scripts) {
+    scripts.push_back({"(function () { " + plugin_script + " })();", false});
+  }
+  return scripts;
+}
+
+std::string path_plugin_script(const ScriptPlatform& platform) {
+  return render_template(bridge_script_path_plugin,
+                         {{"sep", platform.path_separator}, {"delimiter", platform.path_delimiter}}, {});
+}
+
+std::string event_plugin_script() { return std::string(bridge_script_event_plugin); }
+
+std::string window_plugin_script(const ScriptPlatform& platform) {
+  return render_template(bridge_script_window_plugin, {{"os_name", platform.os_name}}, {});
+}
+
+}  // namespace questry::bridge

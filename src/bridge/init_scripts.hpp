@@ -1,0 +1,40 @@
+#pragma once
+// The scripts every document of a web view runs before its own: the page side of the bridge.
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace questry::bridge {
+
+struct InitScript {
+  std::string script;
+  // Recorded for web views that honour it; WebKitGTK runs every entry in every frame.
+  bool main_frame_only;
+};
+
+// What the scripts need to know about the platform they run on.
+struct ScriptPlatform {
+  std::string os_name;
+  std::string path_separator;
+  std::string path_delimiter;
+
+  static ScriptPlatform linux_scripts();
+  static ScriptPlatform windows_scripts();
+};
+
+// The invoke transport with the run's invoke key; rendered once per run, shared by every web view.
+std::string render_invoke_script(std::string_view invoke_key, const ScriptPlatform& platform);
+
+// The list of one web view: identity, invoke, metadata and bundle (main frame only), then each
+// plugin script in the given order, wrapped in its own immediately called function.
+std::vector<InitScript> assemble_init_scripts(const std::string& invoke_script, std::string_view window_label,
+                                              std::string_view webview_label, bool freeze_prototype,
+                                              bool use_https_scheme, const ScriptPlatform& platform,
+                                              const std::vector<std::string>& plugin_scripts);
+
+// The scripts of the core path, event and window plugins, unwrapped.
+std::string path_plugin_script(const ScriptPlatform& platform);
+std::string event_plugin_script();
+std::string window_plugin_script(const ScriptPlatform& platform);
+
+}  // namespace questry::bridge

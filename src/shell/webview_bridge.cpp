@@ -1,0 +1,115 @@
+#include "shell/webview_bridge.hpp"
+
+#include <array>
+#include <cstring>
+
+#include "assets/app_local_origin.hpp"
+#include "bridge/channel/response_channel.hpp"
+#include "bridge/init_scripts.hpp"
+#include "bridge/ipc/message_reply.hpp"
+#include "bridge/ipc/message_transport.hpp"
+#include "bridge/ipc/request_transport.hpp"
+
+namespace questry::shell {
+namespace {
+
+constexpr std::string_view app_local_scheme = assets::app_local_origin.substr(0, assets::app_local_origin.find(':'));
+constexpr std::string_view ipc_scheme = "ipc";
+
+assets::RandomSource random_from(Platform& platform) {
+  return [&platform] {
+    std::array<std::uint8_t, sizeof(std::uint64_t)> bytes{};
+    platform.fill_random(bytes);
+    std::uint64_t value = 0;
+    std::memcpy(&value, bytes.data(), bytes.size());
+    return value;
+  };
+}
+
+}  // namespace
+
+WebviewBridge::WebviewBridge(Platform& platform, TaskPool& tasks, const config::AppContext& context,
+                             const PluginRegistry& plugins, const bridge::Dispatcher& dispatcher,
+                             bridge::acl::ProtocolRegistry& protocols, bridge::ChannelQueue& queue,
+                             std::string invoke_script, WebviewFinder find)
+    : platform_(platform),
+      tasks_(tasks),
+      context_(context),
+      plugins_(plugins),
+      dispatcher_(dispatcher),
+      queue_(queue),
+      invoke_script_(std::move(invoke_script)),
+      find_(std::move(find)),
+      app_local_(context.assets, context.config.app.security, random_from(platform)) {
+  protocols.add(std::string(app_local_scheme));
+  protocols.add(std::string(ipc_scheme));
+}
+
+std::vector<CustomProtocol> WebviewBridge::protocols(const WebviewAddress& address, std::string webview_origin) {
+  return {app_local_protocol(std::move(webview_origin)), ipc_protocol(address)};
+}
+
+CustomProtocol WebviewBridge::app_local_protocol(std::string webview_origin) {
+  return CustomProtocol{std::string(app_local_scheme),
+                        [this, origin = std::move(webview_origin)](ProtocolRequest request, ProtocolResponder respond) {
+                          // Answered off the UI thread: each request decompresses its asset afresh.
+                          tasks_.spawn([this, origin, url = std::move(request.url), respond = std::move(respond)] {
+                            auto answer = app_local_.answer(url, origin);
+                            respond(ProtocolResponse{answer.status, std::move(answer.headers), std::move(answer.body)});
+                          });
+                        }};
+}
+
+CustomProtocol WebviewBridge::ipc_protocol(const WebviewAddress& address) {
+  return CustomProtocol{std::string(ipc_scheme), [this, address](ProtocolRequest request, ProtocolResponder respond) {
+                          const bool alive = find_(address) != nullptr;
+                          auto parsed = bridge::parse_ipc_request(request, alive);
+                          if (auto* answer = std::get_if<ProtocolResponse>(&parsed)) return respond(std::move(*answer));
+                          dispatcher_.dispatch(std::move(std::get<bridge::InvokeRequest>(parsed)), caller(address),
+                                               [respond = std::move(respond)](bridge::InvokeResponse response) {
+                                                 respond(bridge::ipc_answer(response));
+                                               });
+                        }};
+}
+
+std::vector<std::string> WebviewBridge::init_scripts(const WebviewAddress& address, bool use_https_scheme) const {
+  std::vector<std::string> plugin_scripts;
+  plugins_.for_each([&](Plugin& plugin) {
+    if (auto script = plugin.initialization_script()) plugin_scripts.push_back(std::move(*script));
+    return true;
+  });
+  const auto entries = bridge::assemble_init_scripts(
+      invoke_script_, address.window_label, address.webview_label, context_.config.app.security.freeze_prototype,
+      use_https_scheme, bridge::ScriptPlatform::linux_scripts(), plugin_scripts);
+  std::vector<std::string> scripts;
+  for (const auto& entry : entries) scripts.push_back(entry.script);
+  return scripts;
+}
+
+void WebviewBridge::on_posted_message(const WebviewAddress& address, const IpcMessage& message) {
+  auto posted = bridge::parse_posted_message(message.body, message.url);
+  const auto page = caller(address).page;
+  if (!posted) return page.evaluate(bridge::console_error_script("JSON error: " + posted.error().message));
+
+  const bridge::MessageCall call{posted->request.cmd, posted->custom_protocol_ipc_blocked, posted->request.callback,
+                                 posted->request.error};
+  dispatcher_.dispatch(std::move(posted->request), caller(address), [call, page](bridge::InvokeResponse response) {
+    const auto script = bridge::message_reply(call, std::move(response), [&page](std::uint32_t id, bridge::ChannelBody body) {
+      bridge::send_on_response_channel(page, id, std::move(body));
+    });
+    if (script) page.evaluate(*script);
+  });
+}
+
+bridge::Caller WebviewBridge::caller(const WebviewAddress& address) {
+  // Answers may come from any thread; the web view is touched only on the UI thread, and
+  // only while it still exists.
+  auto evaluate = [this, address](std::string script) {
+    platform_.post([this, address, script = std::move(script)] {
+      if (NativeWebview* webview = find_(address)) webview->evaluate_script(script);
+    });
+  };
+  return bridge::Caller{address.window_label, address.webview_label, bridge::PageLink{evaluate, queue_}};
+}
+
+}  // namespace questry::shell

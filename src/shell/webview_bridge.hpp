@@ -1,0 +1,56 @@
+#pragma once
+// Everything a web view needs to talk to the host: the scripts every document gets, the
+// app-local and IPC schemes, and the posted-message channel, all ending in the dispatcher.
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "assets/app_local_handler.hpp"
+#include "bridge/channel/channel_queue.hpp"
+#include "bridge/dispatcher.hpp"
+#include "config/app_context.hpp"
+#include "shell/platform.hpp"
+#include "shell/plugin_registry.hpp"
+#include "shell/task_pool.hpp"
+
+namespace questry::shell {
+
+struct WebviewAddress {
+  std::uint64_t window_id = 0;
+  std::string window_label;
+  std::string webview_label;
+};
+
+class WebviewBridge {
+ public:
+  // Finds a live web view on the UI thread; null once it is gone.
+  using WebviewFinder = std::function<NativeWebview*(const WebviewAddress&)>;
+
+  // Registers the schemes it serves with `protocols`, so pages on them count as local.
+  WebviewBridge(Platform& platform, TaskPool& tasks, const config::AppContext& context,
+                const PluginRegistry& plugins, const bridge::Dispatcher& dispatcher,
+                bridge::acl::ProtocolRegistry& protocols, bridge::ChannelQueue& queue, std::string invoke_script,
+                WebviewFinder find);
+
+  std::vector<CustomProtocol> protocols(const WebviewAddress& address, std::string webview_origin);
+  std::vector<std::string> init_scripts(const WebviewAddress& address, bool use_https_scheme) const;
+  void on_posted_message(const WebviewAddress& address, const IpcMessage& message);
+
+ private:
+  CustomProtocol app_local_protocol(std::string webview_origin);
+  CustomProtocol ipc_protocol(const WebviewAddress& address);
+  bridge::Caller caller(const WebviewAddress& address);
+
+  Platform& platform_;
+  TaskPool& tasks_;
+  const config::AppContext& context_;
+  const PluginRegistry& plugins_;
+  const bridge::Dispatcher& dispatcher_;
+  bridge::ChannelQueue& queue_;
+  std::string invoke_script_;
+  WebviewFinder find_;
+  assets::AppLocalHandler app_local_;
+};
+
+}  // namespace questry::shell

@@ -1,0 +1,51 @@
+#include "bridge/acl/page_origin.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string_view>
+
+namespace questry::bridge::acl {
+namespace {
+
+TEST(ClassifyOrigin, LocalOnlyOnTheAppLocalOriginOrARegisteredProtocol) {
+  ProtocolRegistry protocols;
+  protocols.add("questry");
+  protocols.add("ipc");
+  constexpr auto custom = OriginForm::CustomScheme;
+  constexpr auto subdomain = OriginForm::LocalhostSubdomain;
+  struct Case {
+    OriginForm form;
+    std::string_view url;
+    bool local;
+  };
+  const Case cases[] = {
+      {custom, "questry://localhost/index.html", true},
+      {custom, "QUESTRY://LocalHost/", true},
+      {custom, "questry://localhost:8080/", true},
+      {custom, "ipc://localhost/", true},
+      {custom, "other://localhost/", false},
+      {custom, "ipc://example.com/", false},
+      {custom, "http://localhost/", false},
+      {custom, "http://questry.localhost/", false},
+      {custom, "https://app.varnelquestry.com/dashboard", false},
+      {custom, "not a url", false},
+      {subdomain, "http://questry.localhost/index.html", true},
+      {subdomain, "https://questry.localhost/", true},
+      {subdomain, "http://ipc.localhost:9/", true},
+      {subdomain, "https://ipc.localhost/", true},
+      {subdomain, "ftp://ipc.localhost/", false},
+      {subdomain, "http://other.localhost/", false},
+      {subdomain, "http://a.ipc.localhost/", false},
+      {subdomain, "http://.localhost/", false},
+      {subdomain, "http://localhost/", false},
+      {subdomain, "questry://localhost/", false},
+      {subdomain, "https://app.varnelquestry.com/dashboard", false},
+  };
+  for (const auto& [form, url, local] : cases) {
+    const PageOrigin expected = local ? PageOrigin::local() : PageOrigin::remote(std::string(url));
+    EXPECT_EQ(classify_origin(url, protocols, form), expected) << url << (form == custom ? " (scheme)" : " (subdomain)");
+  }
+}
+
+}  // namespace
+}  // namespace questry::bridge::acl

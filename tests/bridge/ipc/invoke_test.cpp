@@ -1,0 +1,135 @@
+#include "bridge/invoke.hpp"
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include "bridge/channel/recording_page.hpp"
+
+namespace questry::bridge {
+namespace {
+
+template <class T>
+std::string failure(const Result<T>& result) {
+  return result ? "(accepted)" : result.error().message;
+}
+
+class InvokeTest : public ::testing::Test {
+ protected:
+  Invoke make(InvokeBody body, std::string cmd = "plugin:window|start") {
+    InvokeRequest request;
+    request.cmd = std::move(cmd);
+    request.body = std::move(body);
+    request.headers = {{"X-Tag", "a"}, {"x-tag", "b"}};
+    return Invoke(std::move(request), "main", "main-view", page.link(),
+                  [this](InvokeResponse response) { answers.push_back(std::move(response)); });
+  }
+
+  RecordingPage page;
+  std::vector<InvokeResponse> answers;
+};
+
+TEST_F(InvokeTest, SplitsTheCommandName) {
+  const std::tuple<std::string, std::string, std::string> cases[] = {
+      {"plugin:window|start_dragging", "window", "start_dragging"},
+      {"plugin:window", "window", ""},
+      {"plugin:a|b|c", "a", "b"},
+      {"plugin:|b", "", "b"},
+      {"greet", "", "greet"},
+  };
+  for (const auto& [cmd, plugin, command] : cases) {
+    const auto invoke = make(Json::object(), cmd);
+    EXPECT_EQ(invoke.plugin(), plugin) << cmd;
+    EXPECT_EQ(invoke.command(), command) << cmd;
+  }
+}
+
+TEST_F(InvokeTest, ShowsTheCallersLabelsAndHeaders) {
+  const auto invoke = make(RawBody{"b"});
+  EXPECT_EQ(invoke.window_label(), "main");
+  EXPECT_EQ(invoke.webview_label(), "main-view");
+  EXPECT_EQ(invoke.body(), InvokeBody(RawBody{"b"}));
+  EXPECT_EQ(invoke.headers().size(), 2u);
+  EXPECT_EQ(invoke.header("X-TAG"), "a");
+  EXPECT_EQ(invoke.header("X-Other"), std::nullopt);
+}
+
+TEST_F(InvokeTest, DecodesArguments) {
+  const auto invoke = make(Json{{"n", 5}, {"name", "x"}, {"none", nullptr}, {"list", {1, 2}}});
+  EXPECT_EQ(invoke.arg<int>("n"), 5);
+  EXPECT_EQ(invoke.arg<std::string>("name"), "x");
+  EXPECT_EQ(invoke.arg<std::vector<int>>("list"), (std::vector<int>{1, 2}));
+  EXPECT_EQ(invoke.arg<Json>("none"), Json());
+  EXPECT_EQ(invoke.arg<std::optional<std::string>>("name"), "x");
+  EXPECT_EQ(invoke.arg<std::optional<std::string>>("none"), std::nullopt);
+  EXPECT_EQ(invoke.arg<std::optional<std::string>>("absent"), std::nullopt);
+  EXPECT_EQ(make(Json::array({1})).arg<std::optional<int>>("n"), std::nullopt);
+}
+
+TEST_F(InvokeTest, ReportsArgumentFailuresWithTheKeyAndCommand) {
+  const auto json = make(Json{{"n", 5}, {"none", nullptr}, {"list", {1, "x"}}});
+  const auto raw = make(RawBody{"b"});
+  const auto prefix = [](std::string_view key) { return "invalid args `" + std::string(key) + "` for command `start`: "; };
+  const std::pair<std::string, std::string> cases[] = {
+      {failure(raw.arg<std::string>("name")),
+       prefix("name") + "command start expected a value for key name but the IPC call used a bytes payload"},
+      {failure(raw.arg<std::optional<std::string>>("name")),
+       prefix("name") + "command start expected a value for key name but the IPC call used a bytes payload"},
+      {failure(json.arg<std::string>("name")), prefix("name") + "command start missing required key name"},
+      {failure(make(Json::array({1})).arg<std::string>("name")), prefix("name") + "command start missing required key name"},
+      {failure(json.arg<std::string>("")), prefix("") + "command start has an argument with no name with a non-optional value"},
+      {failure(json.arg<std::string>("n")), prefix("n") + "[json.exception.type_error.302] type must be string, but is number"},
+      {failure(json.arg<std::string>("none")), prefix("none") + "[json.exception.type_error.302] type must be string, but is null"},
+      {failure(json.arg<std::optional<std::string>>("n")),
+       prefix("n") + "[json.exception.type_error.302] type must be string, but is number"},
+      {failure(json.arg<std::vector<int>>("list")),
+       prefix("list") + "[json.exception.type_error.302] type must be number, but is string"},
+  };
+  for (const auto& [got, message] : cases) EXPECT_EQ(got, message);
+}
+
+TEST_F(InvokeTest, MakesChannelsToTheCallingPage) {
+  const auto invoke = make(Json{{"onEvent", "__CHANNEL__:+7"}, {"n", 5}, {"empty", "__CHANNEL__:"}});
+  {
+    const auto channel = invoke.channel_arg("onEvent");
+    ASSERT_TRUE(channel) << channel.error().message;
+    EXPECT_EQ(channel->id(), 7u);
+    channel->send(ChannelBody::json("1"));
+  }
+  EXPECT_EQ(page.scripts(), (std::vector<std::string>{"__BRIDGE_INTERNALS__.runCallback(7, { message: 1, index: 0 })",
+                                                      "__BRIDGE_INTERNALS__.runCallback(7, { end: true, index: 1 })"}));
+  EXPECT_EQ(invoke.channel_arg("n").error().message,
+            "invalid args `n` for command `start`: [json.exception.type_error.302] type must be string, but is number");
+  EXPECT_EQ(invoke.channel_arg("empty").error().message,
+            "invalid channel value `__CHANNEL__:`, expected a string in the `__CHANNEL__:ID` format");
+}
+
+TEST_F(InvokeTest, WrapsTheNestedChannelReadersMessages) {
+  const auto invoke = make(Json{{"ids", {"__CHANNEL__:1", "__CHANNEL__:x"}}, {"other", {"CHANNEL:1"}}});
+  EXPECT_EQ(invoke.arg<std::vector<ChannelId>>("ids").error().message,
+            "invalid args `ids` for command `start`: invalid channel ID");
+  EXPECT_EQ(invoke.arg<std::vector<ChannelId>>("other").error().message,
+            "invalid args `other` for command `start`: invalid channel string");
+  EXPECT_EQ(make(Json{{"ids", {"__CHANNEL__:3"}}}).arg<std::vector<ChannelId>>("ids"),
+            std::vector<ChannelId>{ChannelId{3}});
+}
+
+TEST_F(InvokeTest, AnswersInEachForm) {
+  make(Json::object()).resolve(Json{{"a", 1}});
+  make(Json::object()).resolve_raw("\x01");
+  make(Json::object()).reject("no \xff");
+  make(Json::object()).reject_value(Json{{"code", 2}});
+  EXPECT_EQ(answers, (std::vector<InvokeResponse>{{InvokeResponse::Kind::OkJson, R"({"a":1})"},
+                                                  {InvokeResponse::Kind::OkRaw, "\x01"},
+                                                  {InvokeResponse::Kind::Error, "\"no \xef\xbf\xbd\""},
+                                                  {InvokeResponse::Kind::Error, R"({"code":2})"}}));
+}
+
+TEST_F(InvokeTest, CanBeAnsweredFromAnotherThread) {
+  auto invoke = make(Json::object());
+  std::thread([moved = std::move(invoke)]() mutable { moved.resolve(1); }).join();
+  EXPECT_EQ(answers, std::vector<InvokeResponse>{InvokeResponse::ok(1)});
+}
+
+}  // namespace
+}  // namespace questry::bridge

@@ -1,0 +1,96 @@
+#include "e2e_commands.hpp"
+
+#include <cstdio>
+#include <thread>
+
+#include "bridge/invoke.hpp"
+
+namespace questry::e2e {
+namespace {
+
+constexpr const char* commands[] = {"echo", "big", "stream", "record"};
+
+class CommandsPlugin final : public shell::Plugin {
+ public:
+  CommandsPlugin() : Plugin("e2e") {}
+
+  bool handle(bridge::Invoke& invoke) override {
+    const std::string command = invoke.command();
+    if (command == "echo") return echo(invoke);
+    if (command == "big") return big(invoke);
+    if (command == "stream") return stream(invoke);
+    if (command == "record") return record(invoke);
+    return false;
+  }
+
+ private:
+  static bool echo(bridge::Invoke& invoke) {
+    if (const auto* json = std::get_if<bridge::Json>(&invoke.body())) {
+      invoke.resolve(*json);
+    } else {
+      invoke.resolve_raw(std::get<bridge::RawBody>(invoke.body()).bytes);
+    }
+    return true;
+  }
+
+  // `size` bytes, raw or as one JSON string; the pattern lets the page check every byte.
+  static bool big(bridge::Invoke& invoke) {
+    const auto size = invoke.arg<std::size_t>("size");
+    const auto raw = invoke.arg<bool>("raw");
+    if (!size) return invoke.reject(size.error().message), true;
+    if (!raw) return invoke.reject(raw.error().message), true;
+    std::string body(*size, '\0');
+    for (std::size_t i = 0; i < body.size(); ++i) body[i] = static_cast<char>('a' + i % 26);
+    if (*raw) {
+      invoke.resolve_raw(std::move(body));
+    } else {
+      invoke.resolve(bridge::Json(std::move(body)));
+    }
+    return true;
+  }
+
+  // Sends `count` strings of `size` characters on the channel from a worker thread, then
+  // drops the channel so the page sees the end marker.
+  static bool stream(bridge::Invoke& invoke) {
+    auto channel = invoke.channel_arg("channel");
+    const auto count = invoke.arg<int>("count");
+    const auto size = invoke.arg<std::size_t>("size");
+    if (!channel) return invoke.reject(channel.error().message), true;
+    if (!count) return invoke.reject(count.error().message), true;
+    if (!size) return invoke.reject(size.error().message), true;
+    std::thread([channel = std::move(*channel), count = *count, size = *size]() mutable {
+      for (int i = 0; i < count; ++i) channel.send(bridge::ChannelBody::json(bridge::Json(std::string(size, 'x')).dump()));
+    }).detach();
+    invoke.resolve(nullptr);
+    return true;
+  }
+
+  // Leaves a trace the test can read, naming what the caller passed.
+  static bool record(bridge::Invoke& invoke) {
+    const auto tag = invoke.arg<std::string>("tag");
+    if (!tag) return invoke.reject(tag.error().message), true;
+    std::fprintf(stderr, "e2e record %s\n", tag->c_str());
+    std::fflush(stderr);
+    invoke.resolve(*tag);
+    return true;
+  }
+};
+
+}  // namespace
+
+std::shared_ptr<shell::Plugin> make_commands_plugin() { return std::make_shared<CommandsPlugin>(); }
+
+Result<config::AppContext> context_with_commands(assets::AssetStore assets) {
+  auto context = config::build_app_context(assets);
+  if (!context) return context;
+  auto main = bridge::acl::LabelPattern::compile("main");
+  if (!main) return std::unexpected(main.error());
+  for (const char* command : commands) {
+    bridge::acl::CommandGrant grant;
+    grant.windows.push_back(*main);
+    context->capabilities.allowed[std::string("plugin:e2e|") + command] = {grant};
+  }
+  return context;
+}
+
+}  // namespace questry::e2e

@@ -1,0 +1,17 @@
+#pragma once
+// Commands that only the end-to-end test build carries, so tests can reach the dispatcher,
+// large results and channels before the program's own commands need them.
+#include <memory>
+
+#include "config/app_context.hpp"
+#include "shell/plugin.hpp"
+
+namespace questry::e2e {
+
+// The plugin "e2e": echo, big, stream, record.
+std::shared_ptr<shell::Plugin> make_commands_plugin();
+
+// The built-in context plus grants of the plugin's commands to local pages of `main`.
+Result<config::AppContext> context_with_commands(assets::AssetStore assets);
+
+}  // namespace questry::e2e

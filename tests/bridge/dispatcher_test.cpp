@@ -1,0 +1,109 @@
+#include "bridge/dispatcher.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+
+namespace questry::bridge {
+namespace {
+
+// Answers "ping" and counts every call it sees.
+class Probe final : public shell::Plugin {
+ public:
+  explicit Probe(std::string name) : Plugin(std::move(name)) {}
+  bool handle(Invoke& invoke) override {
+    ++calls;
+    if (invoke.command() != "ping") return false;
+    invoke.resolve("pong");
+    return true;
+  }
+  int calls = 0;
+};
+
+class DispatcherTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    auto main = acl::LabelPattern::compile("main");
+    acl::CommandGrant grant;
+    grant.windows.push_back(*main);
+    for (const char* command : {"plugin:probe|ping", "plugin:probe|other", "plugin:absent|ping"}) {
+      capabilities.allowed[command] = {grant};
+    }
+    protocols.add("questry");
+    plugins.add(probe);
+  }
+
+  struct Outcome {
+    bool answered = false;
+    InvokeResponse response;
+  };
+
+  Outcome dispatch(std::string cmd, std::string url = "questry://localhost/index.html", std::string window = "main",
+                   std::optional<std::string> presented_key = std::nullopt) {
+    InvokeRequest request;
+    request.cmd = std::move(cmd);
+    request.url = std::move(url);
+    request.invoke_key = presented_key.value_or(key.text());
+    Outcome outcome;
+    dispatcher.dispatch(std::move(request), Caller{window, window, PageLink{[](std::string) {}, queue}},
+                        [&](InvokeResponse response) {
+                          outcome.answered = true;
+                          outcome.response = std::move(response);
+                        });
+    return outcome;
+  }
+
+  InvokeKey key = InvokeKey::generate([](std::span<std::uint8_t> bytes) { std::ranges::fill(bytes, 3); });
+  acl::CapabilitySet capabilities;
+  acl::ProtocolRegistry protocols;
+  shell::PluginRegistry plugins;
+  ChannelQueue queue;
+  std::shared_ptr<Probe> probe = std::make_shared<Probe>("probe");
+  std::FILE* log = std::tmpfile();
+  Dispatcher dispatcher{key, capabilities, protocols, plugins, log};
+};
+
+TEST_F(DispatcherTest, DecidesInOrderKeyThenAccessThenPluginThenCommand) {
+  struct Case {
+    const char* cmd;
+    const char* url;
+    const char* window;
+    InvokeResponse expected;
+  };
+  const Case cases[] = {
+      {"plugin:probe|ping", "questry://localhost/", "main", InvokeResponse::ok("pong")},
+      {"plugin:probe|ping", "https://app.example.com/dashboard", "main",
+       InvokeResponse::error("Command plugin:probe|ping not allowed by ACL")},
+      {"plugin:probe|ping", "questry://localhost/", "other", InvokeResponse::error("Command plugin:probe|ping not allowed by ACL")},
+      {"plugin:absent|ping", "questry://localhost/", "main", InvokeResponse::error("plugin absent not found")},
+      {"plugin:probe|other", "questry://localhost/", "main", InvokeResponse::error("Command other not found")},
+      {"greet", "questry://localhost/", "main", InvokeResponse::error("Command greet not found")},
+      {"greet", "https://app.example.com/", "main", InvokeResponse::error("Command greet not allowed by ACL")},
+  };
+  for (const auto& c : cases) {
+    const auto outcome = dispatch(c.cmd, c.url, c.window);
+    ASSERT_TRUE(outcome.answered) << c.cmd << " " << c.url;
+    EXPECT_EQ(outcome.response, c.expected) << c.cmd << " " << c.url << " " << c.window;
+  }
+  // Refused calls never reach the plugin.
+  EXPECT_EQ(probe->calls, 2);
+}
+
+TEST_F(DispatcherTest, AWrongKeyIsDroppedBeforeAnythingElseAndTheKeyIsNeverLogged) {
+  const std::string forged(key.text().size(), 'x');
+  for (const char* cmd : {"plugin:probe|ping", "plugin:absent|ping", "greet"}) {
+    EXPECT_FALSE(dispatch(cmd, "questry://localhost/", "main", forged).answered) << cmd;
+    EXPECT_FALSE(dispatch(cmd, "questry://localhost/", "main", key.text() + "x").answered) << cmd;
+  }
+  EXPECT_EQ(probe->calls, 0);
+
+  std::rewind(log);
+  std::string logged(4096, '\0');
+  logged.resize(std::fread(logged.data(), 1, logged.size(), log));
+  EXPECT_NE(logged.find("the presented invoke key did not match"), std::string::npos);
+  EXPECT_EQ(logged.find(key.text()), std::string::npos);
+  EXPECT_EQ(logged.find(forged), std::string::npos);
+}
+
+}  // namespace
+}  // namespace questry::bridge

@@ -1,5 +1,7 @@
 #include "shell/shell.hpp"
 
+#include "bridge/events/builtin_events.hpp"
+#include "bridge/events/window_events.hpp"
 #include "bridge/init_scripts.hpp"
 
 namespace questry::shell {
@@ -20,9 +22,33 @@ Shell::Shell(Platform& platform, config::AppContext context, PluginRegistry plug
       windows_(platform, plugins_, context_, bridge_,
                WindowHost::Hooks{
                    .window_event = [this](const std::string& label,
-                                          const WindowEvent& event) { emit(WindowEventOccurred{label, event}); },
+                                          const WindowEvent& event) { on_window_event(label, event); },
                    .last_window_destroyed = [this] { request_exit(std::nullopt); },
+                   .close_blocked = [this](const std::string& label) { return event_bus_.close_blocked(label); },
+                   .document_started = [this](const std::string& label) { event_bus_.forget_webview_document(label); },
+                   .window_created =
+                       [this](const std::string& label) {
+                         event_bus_.emit(std::string(bridge::builtin_event::window_created), {{"label", label}});
+                       },
+                   .webview_created =
+                       [this](const std::string& label) {
+                         event_bus_.emit(std::string(bridge::builtin_event::webview_created), {{"label", label}});
+                       },
                }) {}
+
+std::vector<std::string> Shell::Webviews::live_webviews() const { return shell_.windows_.live_webview_labels(); }
+
+void Shell::Webviews::evaluate(const std::string& webview_label, std::string script) {
+  shell_.platform_.post([&shell = shell_, webview_label, script = std::move(script)] {
+    const auto address = shell.windows_.webview_address(webview_label);
+    if (NativeWebview* webview = address ? shell.windows_.webview(*address) : nullptr) webview->evaluate_script(script);
+  });
+}
+
+void Shell::on_window_event(const std::string& label, const WindowEvent& event) {
+  bridge::emit_host_event(event_bus_, label, bridge::host_event_for(event, windows_.has_webview(label)));
+  emit(WindowEventOccurred{label, event});
+}
 
 Result<void> Shell::build(std::vector<std::shared_ptr<Plugin>> built_in_modules) {
   const auto program_plugins = plugins_.names();

@@ -7,6 +7,7 @@
 #include "bridge/acl/page_origin.hpp"
 #include "bridge/channel/channel_queue.hpp"
 #include "bridge/dispatcher.hpp"
+#include "bridge/events/event_bus.hpp"
 #include "bridge/invoke_key.hpp"
 #include "config/app_context.hpp"
 #include "shell/platform.hpp"
@@ -35,10 +36,23 @@ class Shell {
   const bridge::InvokeKey& invoke_key() const { return invoke_key_; }
   WindowHost& windows() { return windows_; }
   bridge::ChannelQueue& channel_queue() { return channel_queue_; }
+  bridge::EventBus& event_bus() { return event_bus_; }
 
  private:
+  // The live web views as the event bus sees them.
+  class Webviews final : public bridge::WebviewDirectory {
+   public:
+    explicit Webviews(Shell& shell) : shell_(shell) {}
+    std::vector<std::string> live_webviews() const override;
+    void evaluate(const std::string& webview_label, std::string script) override;
+
+   private:
+    Shell& shell_;
+  };
+
   void on_ready();
   void emit(const RunEvent& event);
+  void on_window_event(const std::string& label, const WindowEvent& event);
 
   Platform& platform_;
   config::AppContext context_;
@@ -49,6 +63,8 @@ class Shell {
   bridge::ChannelQueue channel_queue_;
   bridge::Dispatcher dispatcher_;
   WebviewBridge bridge_;
+  Webviews webviews_{*this};
+  bridge::EventBus event_bus_{webviews_};
   WindowHost windows_;
   std::optional<Error> setup_failure_;
   bool exiting_ = false;

@@ -16,6 +16,10 @@ struct WebviewFocusChanged {
 struct PageFullscreenChanged {
   bool fullscreen = false;
 };
+// A new document has replaced the previous one in the web view.
+struct DocumentStarted {
+  std::string url;
+};
 // A string the page posted through the global `ipc` object, with the posting page's URL.
 struct IpcMessage {
   std::string url;
@@ -23,6 +27,6 @@ struct IpcMessage {
 };
 
 using WebviewEvent = std::variant<PageCloseRequested, WebviewFocusChanged, PageFullscreenChanged, DragEnter, DragOver,
-                                  DragDrop, DragLeave, IpcMessage>;
+                                  DragDrop, DragLeave, IpcMessage, DocumentStarted>;
 
 }  // namespace questry::shell

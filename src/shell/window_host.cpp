@@ -53,6 +53,7 @@ Result<void> WindowHost::create_window(const config::WindowSettings& settings) {
 
   place(*record, settings);
   if (settings.visible) record->native->show();
+  if (hooks_.window_created) hooks_.window_created(record->label);
   if (auto created = create_webview(*record, settings); !created) {
     std::erase(windows_, record);
     record->native->destroy();
@@ -103,6 +104,7 @@ Result<void> WindowHost::create_webview(WindowRecord& record, const config::Wind
       [this, window_id, label](const std::string& url) { return decide_navigation(window_id, label, url); });
   if (!native) return fail("failed to create webview: " + native.error().message);
   record.webviews.push_back(WebviewRecord{label, next_webview_id_++, std::move(*native)});
+  if (hooks_.webview_created) hooks_.webview_created(label);
   plugins_.for_each([&](Plugin& plugin) {
     plugin.on_webview_created(label);
     return true;
@@ -137,6 +139,9 @@ void WindowHost::on_window_event(std::uint64_t window_id, const WindowEvent& nat
     return;
   }
   const bool close_request = std::holds_alternative<CloseRequested>(event);
+  if (close_request && hooks_.close_blocked && hooks_.close_blocked(record->label)) {
+    std::get<CloseRequested>(event).prevent_close();
+  }
   deliver(*record, event);
   if (close_request && !std::get<CloseRequested>(event).prevented) close_record(record);
 }
@@ -175,6 +180,8 @@ void WindowHost::on_webview_event(std::uint64_t window_id, const std::string& we
     report_focus(*record, webview_label, focus->gained);
   } else if (const auto* fullscreen = std::get_if<PageFullscreenChanged>(&event)) {
     record->native->set_fullscreen(fullscreen->fullscreen);
+  } else if (std::holds_alternative<DocumentStarted>(event)) {
+    if (hooks_.document_started) hooks_.document_started(webview_label);
   } else if (const auto* message = std::get_if<IpcMessage>(&event)) {
     bridge_.on_posted_message(WebviewAddress{window_id, record->label, webview_label}, *message);
   } else {
@@ -226,6 +233,25 @@ std::optional<std::uint32_t> WindowHost::add_listener(const std::string& label, 
   const std::uint32_t id = next_listener_id_++;
   record->listeners.emplace(id, std::move(listener));
   return id;
+}
+
+std::vector<std::string> WindowHost::live_webview_labels() const {
+  std::vector<std::string> labels;
+  for (const auto& record : windows_) {
+    for (const auto& webview : record->webviews) {
+      if (!webview.closed) labels.push_back(webview.label);
+    }
+  }
+  return labels;
+}
+
+std::optional<WebviewAddress> WindowHost::webview_address(const std::string& webview_label) const {
+  for (const auto& record : windows_) {
+    for (const auto& webview : record->webviews) {
+      if (webview.label == webview_label) return WebviewAddress{record->id, record->label, webview.label};
+    }
+  }
+  return std::nullopt;
 }
 
 std::vector<std::string> WindowHost::window_labels() const {

@@ -49,6 +49,12 @@ class WindowHost {
     // Every window event after the window's listeners saw it.
     std::function<void(const std::string& label, const WindowEvent& event)> window_event;
     std::function<void()> last_window_destroyed;
+    // Whether a page keeps the window from closing; asked before the listeners see a close request.
+    std::function<bool(const std::string& label)> close_blocked;
+    // A new document started in a web view: whatever the old one registered is void.
+    std::function<void(const std::string& webview_label)> document_started;
+    std::function<void(const std::string& window_label)> window_created;
+    std::function<void(const std::string& webview_label)> webview_created;
   };
 
   WindowHost(Platform& platform, const PluginRegistry& plugins, const config::AppContext& context,
@@ -63,6 +69,8 @@ class WindowHost {
 
   std::optional<std::uint32_t> add_listener(const std::string& label, WindowListener listener);
   std::vector<std::string> window_labels() const;
+  std::vector<std::string> live_webview_labels() const;
+  std::optional<WebviewAddress> webview_address(const std::string& webview_label) const;
   bool has_webview(const std::string& window_label) const;
   // The live native web view at `address`, or null.
   NativeWebview* webview(const WebviewAddress& address) const;

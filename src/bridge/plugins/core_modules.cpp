@@ -1,6 +1,7 @@
 #include "bridge/plugins/core_modules.hpp"
 
 #include "bridge/channel/channel_plugin.hpp"
+#include "bridge/events/event_plugin.hpp"
 #include "bridge/init_scripts.hpp"
 
 namespace questry::bridge::plugins {
@@ -18,11 +19,11 @@ class ScriptedModule final : public shell::Plugin {
 
 }  // namespace
 
-std::vector<std::shared_ptr<shell::Plugin>> core_modules(ChannelQueue& queue) {
+std::vector<std::shared_ptr<shell::Plugin>> core_modules(ChannelQueue& queue, EventBus& events) {
   const auto platform = ScriptPlatform::linux_scripts();
   std::vector<std::shared_ptr<shell::Plugin>> modules;
   modules.push_back(std::make_shared<ScriptedModule>("path", path_plugin_script(platform)));
-  modules.push_back(std::make_shared<ScriptedModule>("event", event_plugin_script()));
+  modules.push_back(std::make_shared<EventPlugin>(events));
   modules.push_back(std::make_shared<ScriptedModule>("window", window_plugin_script(platform)));
   for (const char* name : {"webview", "app", "resources", "image", "menu"}) {
     modules.push_back(std::make_shared<ScriptedModule>(name, std::nullopt));

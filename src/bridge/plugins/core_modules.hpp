@@ -3,12 +3,14 @@
 #include <vector>
 
 #include "bridge/channel/channel_queue.hpp"
+#include "bridge/events/event_bus.hpp"
 #include "shell/plugin.hpp"
 
 namespace questry::bridge::plugins {
 
 // The shell's built-in command modules in their registration order: path, event, window,
-// webview, app, resources, image, menu, then the channel module serving `queue`.
-std::vector<std::shared_ptr<shell::Plugin>> core_modules(ChannelQueue& queue);
+// webview, app, resources, image, menu, then the channel module serving `queue`; the event
+// module works on `events`.
+std::vector<std::shared_ptr<shell::Plugin>> core_modules(ChannelQueue& queue, EventBus& events);
 
 }  // namespace questry::bridge::plugins

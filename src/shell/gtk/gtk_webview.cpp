@@ -84,6 +84,7 @@ GtkNativeWebview::GtkNativeWebview(GtkNativeWindow& window, const WebviewAttribu
   // for the posting frame.
   g_signal_connect(webview_, "user-message-received", G_CALLBACK(on_user_message), this);
   g_signal_connect(webview_, "close", G_CALLBACK(on_page_close), this);
+  g_signal_connect(webview_, "load-changed", G_CALLBACK(on_load_changed), this);
   g_signal_connect(webview_, "decide-policy", G_CALLBACK(on_decide_policy), this);
   g_signal_connect(webview_, "create", G_CALLBACK(on_create), this);
   g_signal_connect(webview_, "enter-fullscreen", G_CALLBACK(on_enter_fullscreen), this);
@@ -182,6 +183,13 @@ GtkWidget* GtkNativeWebview::on_create(WebKitWebView*, WebKitNavigationAction*, 
 
 void GtkNativeWebview::on_page_close(WebKitWebView*, gpointer self) {
   static_cast<GtkNativeWebview*>(self)->emit(PageCloseRequested{});
+}
+
+void GtkNativeWebview::on_load_changed(WebKitWebView* view, WebKitLoadEvent load_event, gpointer self) {
+  // Committed: from here on the web view shows the new document, not the one that asked.
+  if (load_event != WEBKIT_LOAD_COMMITTED) return;
+  const gchar* uri = webkit_web_view_get_uri(view);
+  static_cast<GtkNativeWebview*>(self)->emit(DocumentStarted{uri ? uri : ""});
 }
 
 gboolean GtkNativeWebview::on_enter_fullscreen(WebKitWebView*, gpointer self) {

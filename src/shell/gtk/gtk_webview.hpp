@@ -33,6 +33,7 @@ class GtkNativeWebview final : public NativeWebview {
                                    gpointer self);
   static GtkWidget* on_create(WebKitWebView*, WebKitNavigationAction*, gpointer);
   static void on_page_close(WebKitWebView*, gpointer self);
+  static void on_load_changed(WebKitWebView* view, WebKitLoadEvent load_event, gpointer self);
   static gboolean on_enter_fullscreen(WebKitWebView*, gpointer self);
   static gboolean on_leave_fullscreen(WebKitWebView*, gpointer self);
   static gboolean on_focus_in(GtkWidget*, GdkEvent*, gpointer self);

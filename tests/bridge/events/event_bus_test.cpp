@@ -1,0 +1,130 @@
+#include "bridge/events/event_bus.hpp"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <numeric>
+#include <thread>
+
+#include "bridge/events/event_scripts.hpp"
+#include "bridge/events/recording_webviews.hpp"
+
+namespace questry::bridge {
+namespace {
+
+using Kind = EventTarget::Kind;
+using Evaluated = RecordingWebviews::Evaluated;
+
+const EventTarget any{Kind::Any, ""};
+
+TEST(EventBusTest, NumbersListenersFromZeroAndDefinesThemInTheCallingWebview) {
+  RecordingWebviews webviews({"a", "b"});
+  EventBus bus(webviews);
+  EXPECT_EQ(bus.listen("a", "e", any, 7), 0u);
+  EXPECT_EQ(bus.listen("b", "e", {Kind::Window, "main"}, 8), 1u);
+  EXPECT_EQ(bus.listen("a", "f", any, 9), 2u);
+  EXPECT_EQ(webviews.take(), (std::vector<Evaluated>{{"a", listen_script("e", any, 0, 7)},
+                                                     {"b", listen_script("e", {Kind::Window, "main"}, 1, 8)},
+                                                     {"a", listen_script("f", any, 2, 9)}}));
+
+  // A refused name registers nothing and uses up no id.
+  EXPECT_FALSE(bus.listen("a", "a b", any, 1));
+  EXPECT_TRUE(webviews.take().empty());
+  EXPECT_EQ(bus.listen("a", "e", any, 1), 3u);
+}
+
+TEST(EventBusTest, ListenersOnManyThreadsGetDistinctIds) {
+  RecordingWebviews webviews({});
+  EventBus bus(webviews);
+  constexpr std::uint32_t threads = 4;
+  constexpr std::uint32_t per_thread = 200;
+  std::vector<std::vector<std::uint32_t>> ids(threads);
+  {
+    std::vector<std::jthread> workers;
+    for (auto& mine : ids) {
+      workers.emplace_back([&bus, &mine] {
+        for (std::uint32_t i = 0; i < per_thread; ++i) mine.push_back(*bus.listen("w", "e", any, 0));
+      });
+    }
+  }
+  std::vector<std::uint32_t> all;
+  for (const auto& mine : ids) all.insert(all.end(), mine.begin(), mine.end());
+  std::ranges::sort(all);
+  std::vector<std::uint32_t> expected(threads * per_thread);
+  std::iota(expected.begin(), expected.end(), 0u);
+  EXPECT_EQ(all, expected);
+}
+
+TEST(EventBusTest, UnlistenDropsOnlyThatListenerAndIgnoresUnknownOnes) {
+  RecordingWebviews webviews({"w"});
+  EventBus bus(webviews);
+  ASSERT_TRUE(bus.listen("w", "e", any, 1));
+  ASSERT_TRUE(bus.listen("w", "e", any, 2));
+  bus.unlisten("w", "e", 99);
+  bus.unlisten("w", "other", 0);
+  bus.unlisten("nobody", "e", 0);
+  webviews.take();
+
+  bus.emit("e", nullptr);
+  bus.unlisten("w", "e", 0);
+  bus.emit("e", nullptr);
+  bus.unlisten("w", "e", 1);
+  bus.emit("e", nullptr);
+  EXPECT_EQ(webviews.take(), (std::vector<Evaluated>{{"w", emit_script("e", "null", {0, 1})},
+                                                     {"w", emit_script("e", "null", {1})}}));
+}
+
+TEST(EventBusTest, EmitsOnlyToLiveWebviewsWithTheNameAndTheirPayloadAsJson) {
+  RecordingWebviews webviews({"a", "b", "c"});
+  EventBus bus(webviews);
+  ASSERT_TRUE(bus.listen("a", "e", {Kind::App, ""}, 1));
+  ASSERT_TRUE(bus.listen("b", "e", any, 1));
+  ASSERT_TRUE(bus.listen("c", "f", any, 1));
+  webviews.set_live({"b", "c"});
+  webviews.take();
+
+  bus.emit("e", {{"n", 1}, {"s", "x"}});
+  EXPECT_EQ(webviews.take(), (std::vector<Evaluated>{{"b", emit_script("e", R"({"n":1,"s":"x"})", {1})}}));
+}
+
+TEST(EventBusTest, OnlyAWindowListenerOfCloseRequestedBlocksTheClose) {
+  struct Case {
+    std::string event;
+    EventTarget target;
+    bool blocked;
+  };
+  const Case cases[] = {
+      {"bridge://close-requested", {Kind::Window, "main"}, true},
+      {"bridge://close-requested", {Kind::WebviewWindow, "main"}, true},
+      {"bridge://close-requested", any, false},
+      {"bridge://close-requested", {Kind::AnyLabel, "main"}, false},
+      {"bridge://close-requested", {Kind::Webview, "main"}, false},
+      {"bridge://close-requested", {Kind::Window, "other"}, false},
+      {"bridge://resize", {Kind::Window, "main"}, false},
+  };
+  for (const auto& c : cases) {
+    RecordingWebviews webviews({"w"});
+    EventBus bus(webviews);
+    ASSERT_TRUE(bus.listen("w", c.event, c.target, 1));
+    EXPECT_EQ(bus.close_blocked("main"), c.blocked) << c.event << " " << nlohmann::json(c.target).dump();
+  }
+}
+
+TEST(EventBusTest, ANewDocumentDropsTheRegistrationsOfTheOldOne) {
+  RecordingWebviews webviews({"w", "side"});
+  EventBus bus(webviews);
+  ASSERT_TRUE(bus.listen("w", "bridge://close-requested", {Kind::Window, "main"}, 1));
+  ASSERT_TRUE(bus.listen("side", "e", any, 1));
+  bus.forget_webview_document("side");
+  EXPECT_TRUE(bus.close_blocked("main"));
+
+  bus.forget_webview_document("w");
+  EXPECT_FALSE(bus.close_blocked("main"));
+  webviews.take();
+  bus.emit("bridge://close-requested", nullptr);
+  bus.emit("e", nullptr);
+  EXPECT_TRUE(webviews.take().empty());
+}
+
+}  // namespace
+}  // namespace questry::bridge

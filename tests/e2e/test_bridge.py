@@ -1,54 +1,11 @@
 """The page bridge in the real engine: globals, the invoke transports, access control,
 channels and large results."""
-import json
 import unittest
 
-import harness
-
-display = None
+from program_test import ProgramTest, script_page
 
 
-def setUpModule():
-    global display
-    display = harness.Display()
-
-
-def tearDownModule():
-    display.close()
-
-
-def script_page(script):
-    return ("text/html; charset=utf-8",
-            "<!doctype html><meta charset='utf-8'><script>%s\n%s</script>" % (harness.REPORT_JS, script))
-
-
-class BridgeTest(unittest.TestCase):
-    def setUp(self):
-        self.dashboard = harness.Dashboard()
-        self.addCleanup(self.dashboard.close)
-
-    def start(self, dashboard_script):
-        self.dashboard.pages["/dashboard"] = script_page(dashboard_script)
-        self.app = harness.App(display)
-        self.addCleanup(self.app.close)
-        self.app.wait_window()
-
-    def start_local(self, probe_script, page="probe.html"):
-        """The dashboard sends the window to a local page, which runs `probe_script`."""
-        self.dashboard.pages["/probe.js"] = ("text/javascript", "const B = window.__BRIDGE_INTERNALS__;\n" + probe_script)
-        self.start("location.href = 'questry://localhost/%s';" % page)
-
-    def report(self, kind, timeout=30):
-        try:
-            return self.dashboard.wait_report(lambda r: r.get("kind") == kind, timeout=timeout)
-        except AssertionError as error:
-            raise AssertionError("%s\nprogram stderr:\n%s" % (error, self.app.stderr_text()[-4000:]))
-
-    def wait_stderr(self, text):
-        return harness.wait_until(lambda: text in self.app.stderr_text(), 30, "stderr never showed %r" % text)
-
-
-class Globals(BridgeTest):
+class Globals(ProgramTest):
     def test_the_globals_are_there_before_the_page_and_in_frames_and_cannot_be_replaced(self):
         self.dashboard.pages["/frame"] = script_page(
             "report({kind: 'frame', bridged: window.isBridged, invoke: typeof __BRIDGE_INTERNALS__.invoke});")
@@ -76,7 +33,7 @@ class Globals(BridgeTest):
         self.assertEqual(self.report("frame"), {"kind": "frame", "bridged": True, "invoke": "function"})
 
 
-class AccessControl(BridgeTest):
+class AccessControl(ProgramTest):
     def test_the_dashboard_may_invoke_nothing(self):
         self.start("""
             const B = window.__BRIDGE_INTERNALS__;
@@ -130,7 +87,7 @@ class AccessControl(BridgeTest):
         self.assertNotIn("from-remote-frame", self.app.stderr_text())
 
 
-class Transports(BridgeTest):
+class Transports(ProgramTest):
     def test_a_call_with_a_wrong_invoke_key_is_dropped_unanswered(self):
         self.start_local("""
             const forged = fetch('ipc://localhost/' + encodeURIComponent('plugin:e2e|record'), {
@@ -155,7 +112,7 @@ class Transports(BridgeTest):
         self.assertEqual(self.report("echo"), {"kind": "echo", "value": {"via": "message"}})
 
 
-class LargeValues(BridgeTest):
+class LargeValues(ProgramTest):
     def test_ten_megabytes_reach_the_page_intact_as_json_and_as_bytes(self):
         self.start_local("""
             const size = 10 * 1000 * 1000;

@@ -4,9 +4,7 @@ import subprocess
 import unittest
 
 import harness
-from test_bridge import BridgeTest
-
-display = None
+from program_test import ProgramTest
 
 # Registers `callback` for `name` with `target` and resolves with the event id.
 LISTEN = """
@@ -17,18 +15,7 @@ const main = {kind: 'Window', label: 'main'};
 """
 
 
-def setUpModule():
-    global display
-    display = harness.Display()
-    import test_bridge
-    test_bridge.display = display
-
-
-def tearDownModule():
-    display.close()
-
-
-class Events(BridgeTest):
+class Events(ProgramTest):
     def test_a_local_page_hears_what_it_emits(self):
         self.start_local(LISTEN + """
             listen('ping', {kind: 'Any'}, (event) => report({kind: 'heard', event}))
@@ -47,10 +34,10 @@ class Events(BridgeTest):
         """)
         self.report("listening")
         wid = self.app.wait_window()
-        subprocess.run(["xdotool", "windowmove", str(wid), "100", "50"], env=display.env, check=True, timeout=10)
+        subprocess.run(["xdotool", "windowmove", str(wid), "100", "50"], env=self.display.env, check=True, timeout=10)
         moved = self.dashboard.wait_report(lambda r: r.get("kind") == "moved" and r["payload"]["x"] == 100)
         self.assertEqual(sorted(moved["payload"]), ["x", "y"])
-        subprocess.run(["xdotool", "windowsize", str(wid), "1000", "700"], env=display.env, check=True, timeout=10)
+        subprocess.run(["xdotool", "windowsize", str(wid), "1000", "700"], env=self.display.env, check=True, timeout=10)
         resized = self.dashboard.wait_report(lambda r: r.get("kind") == "resized" and r["payload"]["width"] == 1000)
         self.assertEqual(resized["payload"], {"width": 1000, "height": 700})
 
@@ -68,12 +55,12 @@ class Events(BridgeTest):
         """)
         self.report("listening")
         wid = self.app.wait_window()
-        harness.close_window(display, wid)
+        harness.close_window(self.display, wid)
         self.report("close-heard")
         self.report("reloaded")
         self.assertTrue(self.app.running())
         # The reloaded document registered nothing: this close goes through.
-        harness.close_window(display, wid)
+        harness.close_window(self.display, wid)
         self.assertEqual(self.app.wait_exit(), 0)
 
     def test_the_dashboard_may_not_listen(self):

@@ -277,7 +277,7 @@ class _DashboardHandler(http.server.BaseHTTPRequestHandler):
 
     def _serve(self, with_body):
         dashboard = self.server.dashboard
-        dashboard._record_request(self.path)
+        dashboard._record_request(self.path, self.headers)
         event = self._lookup(dashboard._holds)
         if event is not None:
             event.wait(dashboard.hold_limit)
@@ -288,14 +288,17 @@ class _DashboardHandler(http.server.BaseHTTPRequestHandler):
         content_type, body = page
         if isinstance(body, str):
             body = body.encode("utf-8")
-        self.send_response(200)
-        self.send_header("Content-Type", content_type)
-        self.send_header("Content-Length", str(len(body)))
-        # Each test sets its own pages; the engine must never reuse an earlier one.
-        self.send_header("Cache-Control", "no-store")
-        self.end_headers()
-        if with_body:
-            self.wfile.write(body)
+        try:
+            self.send_response(200)
+            self.send_header("Content-Type", content_type)
+            self.send_header("Content-Length", str(len(body)))
+            # Each test sets its own pages; the engine must never reuse an earlier one.
+            self.send_header("Cache-Control", "no-store")
+            self.end_headers()
+            if with_body:
+                self.wfile.write(body)
+        except (BrokenPipeError, ConnectionResetError):
+            pass  # a held request released after the program has gone
 
     def do_GET(self):
         self._serve(True)
@@ -343,6 +346,7 @@ class Dashboard:
         self.url = "http://127.0.0.1:%d" % port
         self.pages = {}
         self.requested_paths = []
+        self.request_headers = []  # (path, headers) of each request, in order
         self.reports = []        # every report received, in order
         self.bad_reports = []    # bodies of POST /report that were not JSON
         self._pending = []       # reports not yet returned by wait_report
@@ -388,9 +392,10 @@ class Dashboard:
                         "; non-JSON bodies: %r" % self.bad_reports if self.bad_reports else ""))
             return found[0]
 
-    def _record_request(self, path):
+    def _record_request(self, path, headers):
         with self._cond:
             self.requested_paths.append(path)
+            self.request_headers.append((path, headers))
             self._cond.notify_all()
 
     def _record_report(self, report):
@@ -726,6 +731,24 @@ def screenshot(display, x, y, width, height):
             shlex.join(argv), len(result.stdout), result.returncode,
             result.stderr.decode("utf-8", "replace").strip()))
     return Screenshot(width, height, result.stdout)
+
+
+def wait_screenshot(display, rect, predicate, timeout=20, message="the screen"):
+    """Grab rect = (x, y, width, height) until predicate(shot) holds; return that shot."""
+    shots = []
+
+    def check():
+        shots[:] = [screenshot(display, *rect)]
+        return predicate(shots[0])
+    try:
+        wait_until(check, timeout, message)
+    except AssertionError as error:
+        if shots:
+            path = os.path.join(tempfile.gettempdir(), "questry-last-screenshot.png")
+            shots[0].save_png(path)
+            raise AssertionError("%s; last screenshot saved as %s" % (error, path))
+        raise
+    return shots[0]
 
 
 def close_window(display, wid):

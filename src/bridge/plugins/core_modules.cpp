@@ -2,6 +2,9 @@
 
 #include "bridge/channel/channel_plugin.hpp"
 #include "bridge/events/event_plugin.hpp"
+#include "bridge/plugins/app/app_plugin.hpp"
+#include "bridge/plugins/app/bundle_type.hpp"
+#include "bridge/plugins/path/path_plugin.hpp"
 #include "bridge/init_scripts.hpp"
 
 namespace questry::bridge::plugins {
@@ -19,13 +22,19 @@ class ScriptedModule final : public shell::Plugin {
 
 }  // namespace
 
-std::vector<std::shared_ptr<shell::Plugin>> core_modules(ChannelQueue& queue, EventBus& events) {
+std::vector<std::shared_ptr<shell::Plugin>> core_modules(ChannelQueue& queue, EventBus& events,
+                                                         const config::AppContext& context,
+                                                         shell::EnvironmentReader environment) {
   const auto platform = ScriptPlatform::linux_scripts();
   std::vector<std::shared_ptr<shell::Plugin>> modules;
-  modules.push_back(std::make_shared<ScriptedModule>("path", path_plugin_script(platform)));
+  modules.push_back(std::make_shared<path::PathPlugin>(
+      path::FolderSources{std::move(environment), context.config.identifier, shell::executable_folder()},
+      path::process_current_directory, path_plugin_script(platform)));
   modules.push_back(std::make_shared<EventPlugin>(events));
   modules.push_back(std::make_shared<ScriptedModule>("window", window_plugin_script(platform)));
-  for (const char* name : {"webview", "app", "resources", "image", "menu"}) {
+  modules.push_back(std::make_shared<ScriptedModule>("webview", std::nullopt));
+  modules.push_back(std::make_shared<AppPlugin>(context, bundle_marker()));
+  for (const char* name : {"resources", "image", "menu"}) {
     modules.push_back(std::make_shared<ScriptedModule>(name, std::nullopt));
   }
   modules.push_back(std::make_shared<ChannelPlugin>(queue));

@@ -4,13 +4,17 @@
 
 #include "bridge/channel/channel_queue.hpp"
 #include "bridge/events/event_bus.hpp"
+#include "config/app_context.hpp"
+#include "shell/known_folders.hpp"
 #include "shell/plugin.hpp"
 
 namespace questry::bridge::plugins {
 
 // The shell's built-in command modules in their registration order: path, event, window,
 // webview, app, resources, image, menu, then the channel module serving `queue`; the event
-// module works on `events`.
-std::vector<std::shared_ptr<shell::Plugin>> core_modules(ChannelQueue& queue, EventBus& events);
+// module works on `events`, the app and path modules answer from `context` and `environment`.
+std::vector<std::shared_ptr<shell::Plugin>> core_modules(ChannelQueue& queue, EventBus& events,
+                                                         const config::AppContext& context,
+                                                         shell::EnvironmentReader environment);
 
 }  // namespace questry::bridge::plugins

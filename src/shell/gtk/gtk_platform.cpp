@@ -9,6 +9,7 @@
 
 #include "shell/gtk/gtk_webview.hpp"
 #include "shell/gtk/missing_engine.hpp"
+#include "shell/known_folders.hpp"
 #include "shell/gtk/gtk_window.hpp"
 
 namespace questry::shell::gtk {
@@ -39,11 +40,7 @@ void free_posted_task(gpointer data) { delete static_cast<std::function<void()>*
 constexpr const char* extension_file = "libquestry-web-extension.so";
 
 // The extension is built beside the executable, in "web-extension/".
-std::filesystem::path extension_folder_beside_executable() {
-  std::error_code error;
-  const auto executable = std::filesystem::read_symlink("/proc/self/exe", error);
-  return (error ? std::filesystem::path(".") : executable.parent_path()) / "web-extension";
-}
+std::filesystem::path extension_folder_beside_executable() { return executable_folder() / "web-extension"; }
 
 }  // namespace
 

@@ -34,6 +34,10 @@ bool engine_processes_present() {
 void run_missing_engine_dialog() {
   GtkWidget* dialog = gtk_message_dialog_new(nullptr, GTK_DIALOG_MODAL, GTK_MESSAGE_ERROR, GTK_BUTTONS_OK, nullptr);
   gtk_window_set_title(GTK_WINDOW(dialog), "Error");
+  // GTK 3 message dialogs no longer show their type's icon by themselves.
+  G_GNUC_BEGIN_IGNORE_DEPRECATIONS
+  gtk_message_dialog_set_image(GTK_MESSAGE_DIALOG(dialog), gtk_image_new_from_icon_name("dialog-error", GTK_ICON_SIZE_DIALOG));
+  G_GNUC_END_IGNORE_DEPRECATIONS
   gchar* content = g_markup_printf_escaped(
       "Could not find the WebView2 Runtime.\n\nMake sure it is installed or download it from <a href=\"%s\">%s</a>\n\n"
       "You may have it installed on another user account, but it is not available for this one.\n",

@@ -1,0 +1,43 @@
+#include "bridge/plugins/app/app_plugin.hpp"
+
+#include "bridge/invoke.hpp"
+#include "bridge/plugins/app/bundle_type.hpp"
+
+namespace questry::bridge::plugins {
+namespace {
+
+std::string version_text(const config::SemanticVersion& version) {
+  std::string text = std::to_string(version.major) + "." + std::to_string(version.minor) + "." +
+                     std::to_string(version.patch);
+  if (!version.pre_release.empty()) text += "-" + version.pre_release;
+  if (!version.build.empty()) text += "+" + version.build;
+  return text;
+}
+
+}  // namespace
+
+AppPlugin::AppPlugin(const config::AppContext& context, std::string_view bundle_marker)
+    : Plugin("app"), context_(context), bundle_marker_(bundle_marker) {}
+
+bool AppPlugin::handle(Invoke& invoke) {
+  const std::string& command = invoke.command();
+  if (command == "name") {
+    invoke.resolve(context_.package_info.name);
+  } else if (command == "version") {
+    invoke.resolve(version_text(context_.package_info.version));
+  } else if (command == "shell_version") {
+    invoke.resolve(shell_version);
+  } else if (command == "identifier") {
+    invoke.resolve(context_.config.identifier);
+  } else if (command == "bundle_type") {
+    const auto type = bundle_type_of(bundle_marker_);
+    invoke.resolve(type ? Json(*type) : Json(nullptr));
+  } else if (command == "supports_multiple_windows") {
+    invoke.resolve(true);
+  } else {
+    return false;
+  }
+  return true;
+}
+
+}  // namespace questry::bridge::plugins

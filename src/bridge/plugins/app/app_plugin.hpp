@@ -1,0 +1,28 @@
+#pragma once
+// The command module "app": what the page may learn about the application itself.
+#include <string>
+#include <string_view>
+
+#include "config/app_context.hpp"
+#include "shell/plugin.hpp"
+
+namespace questry::bridge::plugins {
+
+// The version of the desktop shell this program is built on.
+inline constexpr std::string_view shell_version = "2.11.3";
+
+class AppPlugin final : public shell::Plugin {
+ public:
+  // `bundle_marker` is the executable's installer marker (see bundle_type.hpp).
+  AppPlugin(const config::AppContext& context, std::string_view bundle_marker);
+
+  // name, version, shell_version, identifier, bundle_type and supports_multiple_windows;
+  // the listener commands have no host side here and are left to the "not found" answer.
+  bool handle(Invoke& invoke) override;
+
+ private:
+  const config::AppContext& context_;
+  std::string bundle_marker_;
+};
+
+}  // namespace questry::bridge::plugins

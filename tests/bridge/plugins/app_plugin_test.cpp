@@ -1,0 +1,56 @@
+#include "bridge/plugins/app/app_plugin.hpp"
+
+#include <gtest/gtest.h>
+
+#include "bridge/plugins/app/bundle_type.hpp"
+#include "plugin_call.hpp"
+
+namespace questry::bridge::plugins {
+namespace {
+
+constexpr std::string_view nsis_marker = "__QUESTRY_BUNDLE_TYPE_@_NSS";
+
+TEST(AppPlugin, AnswersTheIdentityCommands) {
+  const auto context = config::build_app_context(assets::built_in_assets());
+  ASSERT_TRUE(context) << context.error().message;
+  AppPlugin plugin(*context, nsis_marker);
+  EXPECT_EQ(plugin.name(), "app");
+
+  const std::pair<const char*, std::optional<InvokeResponse>> cases[] = {
+      {"name", InvokeResponse::ok("Varnel Questry")},
+      {"version", InvokeResponse::ok("1.0.0")},
+      {"shell_version", InvokeResponse::ok("2.11.3")},
+      {"identifier", InvokeResponse::ok("com.mordanebiotech.questry-desk")},
+      {"bundle_type", InvokeResponse::ok("nsis")},
+      {"supports_multiple_windows", InvokeResponse::ok(true)},
+      {"register_listener", std::nullopt},
+      {"remove_listener", std::nullopt},
+      {"app_hide", std::nullopt},
+  };
+  for (const auto& [command, expected] : cases) EXPECT_EQ(call(plugin, command), expected) << command;
+}
+
+TEST(AppPlugin, BundleTypeIsNullForAMarkerItDoesNotKnow) {
+  const auto context = config::build_app_context(assets::built_in_assets());
+  ASSERT_TRUE(context) << context.error().message;
+  AppPlugin plugin(*context, "__QUESTRY_BUNDLE_TYPE_@_DMG");
+  EXPECT_EQ(call(plugin, "bundle_type"), InvokeResponse::ok(nullptr));
+}
+
+TEST(BundleType, ReadsTheLastThreeCharactersOfAFullLengthMarker) {
+  const std::pair<std::string_view, std::optional<std::string_view>> cases[] = {
+      {"__QUESTRY_BUNDLE_TYPE_@_DEB", "deb"},   {"__QUESTRY_BUNDLE_TYPE_@_RPM", "rpm"},
+      {"__QUESTRY_BUNDLE_TYPE_@_APP", "appimage"}, {"__QUESTRY_BUNDLE_TYPE_@_MSI", "msi"},
+      {nsis_marker, "nsis"},                    {"__QUESTRY_BUNDLE_TYPE_@_nss", std::nullopt},
+      {"__QUESTRY_BUNDLE_TYPE_@NSS", std::nullopt}, {"__QUESTRY_BUNDLE_TYPE_@__NSS", std::nullopt},
+  };
+  for (const auto& [marker, expected] : cases) EXPECT_EQ(bundle_type_of(marker), expected) << marker;
+}
+
+TEST(BundleType, TheLinuxBuildReportsADebianPackage) {
+  EXPECT_EQ(bundle_marker().size(), bundle_marker_length);
+  EXPECT_EQ(bundle_type_of(bundle_marker()), "deb");
+}
+
+}  // namespace
+}  // namespace questry::bridge::plugins

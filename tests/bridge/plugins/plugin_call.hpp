@@ -1,0 +1,27 @@
+#pragma once
+// Calls one command of a plugin as the dispatcher would, after access was granted.
+#include <optional>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "bridge/channel/recording_page.hpp"
+#include "bridge/invoke.hpp"
+#include "shell/plugin.hpp"
+
+namespace questry::bridge::plugins {
+
+// The answer, or nothing when the plugin has no such command.
+inline std::optional<InvokeResponse> call(shell::Plugin& plugin, const std::string& command, Json body = Json::object()) {
+  RecordingPage page;
+  InvokeRequest request;
+  request.cmd = "plugin:" + plugin.name() + "|" + command;
+  request.body = std::move(body);
+  std::optional<InvokeResponse> answer;
+  Invoke invoke(std::move(request), "main", "main", page.link(), [&](InvokeResponse response) { answer = response; });
+  if (!plugin.handle(invoke)) return std::nullopt;
+  EXPECT_TRUE(answer) << command << " left unanswered";
+  return answer;
+}
+
+}  // namespace questry::bridge::plugins

@@ -6,6 +6,7 @@ import subprocess
 import unittest
 
 import harness
+from program_test import shared_display
 
 BACKGROUND = "#0E0F16"
 PROFILE_FOLDER = "com.mordanebiotech.questry-desk"
@@ -21,16 +22,8 @@ STORING_PAGE = ("text/html; charset=utf-8",
                 "document.cookie = 'session=abc; Max-Age=3600; Path=/';"
                 "report({kind: 'loaded', stored: stored});</script>" % harness.REPORT_JS)
 
-display = None
-
-
-def setUpModule():
-    global display
-    display = harness.Display()
-
-
-def tearDownModule():
-    display.close()
+# One display for every test of the module, stopped when the run ends.
+display = shared_display()
 
 
 class Profile(unittest.TestCase):

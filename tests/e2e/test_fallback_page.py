@@ -8,6 +8,7 @@ import tempfile
 import unittest
 
 import harness
+from program_test import shared_display
 
 BACKGROUND = "#0E0F16"
 ACCENT = "#6C5CE7"
@@ -33,16 +34,8 @@ PAGE = ("text/html; charset=utf-8",
         "  .then(() => { location.href = 'questry://localhost/'; });"
         "</script>" % harness.REPORT_JS)
 
-display = None
-
-
-def setUpModule():
-    global display
-    display = harness.Display()
-
-
-def tearDownModule():
-    display.close()
+# One display for every test of the module, stopped when the run ends.
+display = shared_display()
 
 
 def centred(box, width):

@@ -3,6 +3,7 @@
 import unittest
 
 import harness
+from program_test import shared_display
 
 WIDTH, HEIGHT = 1320, 860
 BACKGROUND = "#0E0F16"
@@ -12,16 +13,8 @@ WHITE = "#FFFFFF"
 LOADED_PAGE = ("text/html; charset=utf-8",
                "<!doctype html><script>%s\nreport({kind: 'loaded'});</script>" % harness.REPORT_JS)
 
-display = None
-
-
-def setUpModule():
-    global display
-    display = harness.Display()
-
-
-def tearDownModule():
-    display.close()
+# One display for every test of the module, stopped when the run ends.
+display = shared_display()
 
 
 class MainWindowTest(unittest.TestCase):

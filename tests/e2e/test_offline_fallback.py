@@ -5,6 +5,7 @@ import subprocess
 import unittest
 
 import harness
+from program_test import shared_display
 
 BACKGROUND = "#0E0F16"
 ACCENT = "#6C5CE7"
@@ -23,16 +24,8 @@ PAGE = ("text/html; charset=utf-8",
         "  report({kind: 'back', path: location.pathname});"
         "}</script>" % harness.REPORT_JS)
 
-display = None
-
-
-def setUpModule():
-    global display
-    display = harness.Display()
-
-
-def tearDownModule():
-    display.close()
+# One display for every test of the module, stopped when the run ends.
+display = shared_display()
 
 
 def xdotool(*args):

@@ -4,20 +4,13 @@ import subprocess
 import unittest
 
 import harness
+from program_test import shared_display
 
 BACKGROUND = "#0E0F16"
 PAGE_GREEN = "#20A020"
 
-display = None
-
-
-def setUpModule():
-    global display
-    display = harness.Display()
-
-
-def tearDownModule():
-    display.close()
+# One display for every test of the module, stopped when the run ends.
+display = shared_display()
 
 
 def html(script, style=""):

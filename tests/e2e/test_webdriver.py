@@ -14,6 +14,7 @@ import urllib.error
 import urllib.request
 
 import harness
+from program_test import shared_display
 
 DRIVER = "/usr/bin/WebKitWebDriver"
 # With automation on, the driver answers a new session before the dashboard has even loaded;
@@ -25,16 +26,8 @@ PAGE = ("text/html; charset=utf-8",
         "press</button><script>%s\nreport({kind: 'loaded'});</script></body></html>"
         % harness.REPORT_JS)
 
-display = None
-
-
-def setUpModule():
-    global display
-    display = harness.Display()
-
-
-def tearDownModule():
-    display.close()
+# One display for every test of the module, stopped when the run ends.
+display = shared_display()
 
 
 def _group_members(pgid):

@@ -20,6 +20,13 @@
 
 namespace questry::shell {
 
+// Where the pointer is on the desktop, in physical pixels; fractional where the system is.
+struct CursorPosition {
+  double x = 0;
+  double y = 0;
+  bool operator==(const CursorPosition&) const = default;
+};
+
 // Every call and every event happens on the UI thread.
 class NativeWindow {
  public:
@@ -32,6 +39,32 @@ class NativeWindow {
   virtual void set_fullscreen(bool fullscreen) = 0;
   // Destroys the native window; a Destroyed event follows.
   virtual void destroy() = 0;
+
+  // Read at the moment of asking, in physical pixels. "Inner" is the client area, "outer"
+  // the whole window with its frame; without a frame both are the same.
+  virtual PhysicalPosition inner_position() const = 0;
+  virtual PhysicalPosition outer_position() const = 0;
+  virtual PhysicalSize inner_size() const = 0;
+  virtual PhysicalSize outer_size() const = 0;
+  virtual bool is_fullscreen() const = 0;
+  virtual bool is_minimized() const = 0;
+  virtual bool is_maximized() const = 0;
+  virtual bool is_focused() const = 0;
+  virtual bool is_decorated() const = 0;
+  virtual bool is_resizable() const = 0;
+  virtual bool is_maximizable() const = 0;
+  virtual bool is_minimizable() const = 0;
+  virtual bool is_closable() const = 0;
+  virtual bool is_visible() const = 0;
+  // Whether the window takes input.
+  virtual bool is_enabled() const = 0;
+  virtual bool is_always_on_top() const = 0;
+  virtual std::string title() const = 0;
+  virtual config::Theme theme() const = 0;
+  // The pointer on the desktop of this window's display.
+  virtual Result<CursorPosition> cursor_position() const = 0;
+  // Unmaximizes a maximized window and maximizes any other.
+  virtual void toggle_maximize() = 0;
 };
 
 class NativeWebview {

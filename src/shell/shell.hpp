@@ -8,6 +8,7 @@
 #include "bridge/channel/channel_queue.hpp"
 #include "bridge/dispatcher.hpp"
 #include "bridge/events/event_bus.hpp"
+#include "bridge/plugins/window/window_directory.hpp"
 #include "bridge/invoke_key.hpp"
 #include "config/app_context.hpp"
 #include "shell/platform.hpp"
@@ -37,6 +38,7 @@ class Shell {
   WindowHost& windows() { return windows_; }
   bridge::ChannelQueue& channel_queue() { return channel_queue_; }
   bridge::EventBus& event_bus() { return event_bus_; }
+  bridge::plugins::window::WindowDirectory& window_directory() { return window_directory_; }
 
  private:
   // The live web views as the event bus sees them.
@@ -45,6 +47,18 @@ class Shell {
     explicit Webviews(Shell& shell) : shell_(shell) {}
     std::vector<std::string> live_webviews() const override;
     void evaluate(const std::string& webview_label, std::string script) override;
+
+   private:
+    Shell& shell_;
+  };
+
+  // The windows as the window commands see them.
+  class Windows final : public bridge::plugins::window::WindowDirectory {
+   public:
+    explicit Windows(Shell& shell) : shell_(shell) {}
+    std::vector<std::string> labels() const override { return shell_.windows_.window_labels(); }
+    NativeWindow* find(std::string_view label) override { return shell_.windows_.native_window(label); }
+    Platform& platform() override { return shell_.platform_; }
 
    private:
     Shell& shell_;
@@ -65,6 +79,7 @@ class Shell {
   WebviewBridge bridge_;
   Webviews webviews_{*this};
   bridge::EventBus event_bus_{webviews_};
+  Windows window_directory_{*this};
   WindowHost windows_;
   std::optional<Error> setup_failure_;
   bool exiting_ = false;

@@ -265,6 +265,11 @@ bool WindowHost::has_webview(const std::string& window_label) const {
   return record && !record->webviews.empty();
 }
 
+NativeWindow* WindowHost::native_window(std::string_view label) const {
+  const auto found = std::ranges::find(windows_, label, &WindowRecord::label);
+  return found == windows_.end() ? nullptr : (*found)->native.get();
+}
+
 NativeWebview* WindowHost::webview(const WebviewAddress& address) const {
   const auto record = find(address.window_id);
   if (!record) return nullptr;

@@ -72,6 +72,8 @@ class WindowHost {
   std::vector<std::string> live_webview_labels() const;
   std::optional<WebviewAddress> webview_address(const std::string& webview_label) const;
   bool has_webview(const std::string& window_label) const;
+  // The native window with exactly this label, or null.
+  NativeWindow* native_window(std::string_view label) const;
   // The live native web view at `address`, or null.
   NativeWebview* webview(const WebviewAddress& address) const;
 

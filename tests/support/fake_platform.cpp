@@ -7,8 +7,9 @@ namespace {
 
 class NativeFakeWindow final : public shell::NativeWindow {
  public:
-  NativeFakeWindow(std::vector<std::string>& calls, std::shared_ptr<FakeWindow> state)
-      : calls_(calls), state_(std::move(state)) {}
+  NativeFakeWindow(std::vector<std::string>& calls, std::shared_ptr<FakeWindow> state,
+                   const std::optional<shell::CursorPosition>& cursor)
+      : calls_(calls), state_(std::move(state)), cursor_(cursor) {}
 
   double scale_factor() const override { return state_->scale; }
   std::optional<shell::FrameExtents> frame_extents() override { return state_->frame; }
@@ -28,9 +29,34 @@ class NativeFakeWindow final : public shell::NativeWindow {
     state_->raise(shell::Destroyed{});
   }
 
+  shell::PhysicalPosition inner_position() const override { return state_->inner_position; }
+  shell::PhysicalPosition outer_position() const override { return state_->reported_outer_position; }
+  shell::PhysicalSize inner_size() const override { return state_->inner_size; }
+  shell::PhysicalSize outer_size() const override { return state_->outer_size; }
+  bool is_fullscreen() const override { return state_->fullscreen; }
+  bool is_minimized() const override { return state_->minimized; }
+  bool is_maximized() const override { return state_->maximized; }
+  bool is_focused() const override { return state_->focused; }
+  bool is_decorated() const override { return state_->settings.decorations; }
+  bool is_resizable() const override { return state_->settings.resizable; }
+  bool is_maximizable() const override { return state_->settings.maximizable; }
+  bool is_minimizable() const override { return state_->settings.minimizable; }
+  bool is_closable() const override { return state_->settings.closable; }
+  bool is_visible() const override { return state_->shown; }
+  bool is_enabled() const override { return state_->enabled; }
+  bool is_always_on_top() const override { return state_->settings.always_on_top; }
+  std::string title() const override { return state_->settings.title; }
+  config::Theme theme() const override { return state_->settings.theme.value_or(config::Theme::Light); }
+  Result<shell::CursorPosition> cursor_position() const override {
+    if (!cursor_) return fail("no pointer device");
+    return *cursor_;
+  }
+  void toggle_maximize() override { state_->maximized = !state_->maximized; }
+
  private:
   std::vector<std::string>& calls_;
   std::shared_ptr<FakeWindow> state_;
+  const std::optional<shell::CursorPosition>& cursor_;
 };
 
 class NativeFakeWebview final : public shell::NativeWebview {
@@ -105,7 +131,7 @@ Result<std::unique_ptr<shell::NativeWindow>> FakePlatform::create_window(const c
   state->frame = frame_for_new_windows;
   state->on_event = std::move(on_event);
   windows_.push_back(state);
-  return std::unique_ptr<shell::NativeWindow>(std::make_unique<NativeFakeWindow>(calls, std::move(state)));
+  return std::unique_ptr<shell::NativeWindow>(std::make_unique<NativeFakeWindow>(calls, std::move(state), cursor));
 }
 
 Result<std::unique_ptr<shell::NativeWebview>> FakePlatform::create_webview(

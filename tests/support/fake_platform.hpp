@@ -24,6 +24,15 @@ struct FakeWindow {
   bool shown = false;
   bool fullscreen = false;
   bool destroyed = false;
+  // What the window reports when asked; the other answers come from `settings` and `shown`.
+  shell::PhysicalPosition inner_position;
+  shell::PhysicalPosition reported_outer_position;
+  shell::PhysicalSize inner_size;
+  shell::PhysicalSize outer_size;
+  bool minimized = false;
+  bool maximized = false;
+  bool focused = false;
+  bool enabled = true;
   shell::WindowEventHandler on_event;
 
   void raise(const shell::WindowEvent& event) const { on_event(event); }
@@ -80,6 +89,8 @@ class FakePlatform final : public shell::Platform {
   std::optional<Error> event_loop_failure;
   std::optional<Error> webview_failure;
   std::optional<int> exit_code;
+  // Absent: the system has no pointer to read.
+  std::optional<shell::CursorPosition> cursor;
 
  private:
   std::deque<std::function<void()>> tasks_;

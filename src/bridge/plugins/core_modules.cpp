@@ -5,6 +5,7 @@
 #include "bridge/plugins/app/app_plugin.hpp"
 #include "bridge/plugins/app/bundle_type.hpp"
 #include "bridge/plugins/path/path_plugin.hpp"
+#include "bridge/plugins/window/window_plugin.hpp"
 #include "bridge/init_scripts.hpp"
 
 namespace questry::bridge::plugins {
@@ -23,6 +24,7 @@ class ScriptedModule final : public shell::Plugin {
 }  // namespace
 
 std::vector<std::shared_ptr<shell::Plugin>> core_modules(ChannelQueue& queue, EventBus& events,
+                                                         window::WindowDirectory& windows,
                                                          const config::AppContext& context,
                                                          shell::EnvironmentReader environment) {
   const auto platform = ScriptPlatform::linux_scripts();
@@ -31,7 +33,7 @@ std::vector<std::shared_ptr<shell::Plugin>> core_modules(ChannelQueue& queue, Ev
       path::FolderSources{std::move(environment), context.config.identifier, shell::executable_folder()},
       path::process_current_directory, path_plugin_script(platform)));
   modules.push_back(std::make_shared<EventPlugin>(events));
-  modules.push_back(std::make_shared<ScriptedModule>("window", window_plugin_script(platform)));
+  modules.push_back(std::make_shared<window::WindowPlugin>(windows, window_plugin_script(platform)));
   modules.push_back(std::make_shared<ScriptedModule>("webview", std::nullopt));
   modules.push_back(std::make_shared<AppPlugin>(context, bundle_marker()));
   for (const char* name : {"resources", "image", "menu"}) {

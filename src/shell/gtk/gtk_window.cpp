@@ -43,7 +43,9 @@ GtkNativeWindow::GtkNativeWindow(const config::WindowSettings& settings, const c
     : window_(GTK_WINDOW(gtk_window_new(GTK_WINDOW_TOPLEVEL))),
       on_event_(std::move(on_event)),
       start_maximized_(settings.maximized),
-      start_fullscreen_(settings.fullscreen) {
+      start_fullscreen_(settings.fullscreen),
+      maximizable_(settings.maximizable),
+      minimizable_(settings.minimizable) {
   if (settings.theme) {
     // GTK marks the frame dark and pages see a dark preferred colour scheme from this one
     // preference; it is per process, not per window.
@@ -118,6 +120,86 @@ void GtkNativeWindow::set_fullscreen(bool fullscreen) {
 
 void GtkNativeWindow::destroy() {
   if (window_) gtk_widget_destroy(GTK_WIDGET(window_));
+}
+
+bool GtkNativeWindow::has_state(GdkWindowState state) const {
+  GdkWindow* native = gtk_widget_get_window(GTK_WIDGET(window_));
+  return native && (gdk_window_get_state(native) & state) != 0;
+}
+
+std::optional<GdkRectangle> GtkNativeWindow::frame_rect() const {
+  GdkWindow* native = gtk_widget_get_window(GTK_WIDGET(window_));
+  if (!native) return std::nullopt;
+  GdkRectangle rect;
+  gdk_window_get_frame_extents(native, &rect);
+  return rect;
+}
+
+PhysicalPosition GtkNativeWindow::inner_position() const {
+  const int scale = gtk_widget_get_scale_factor(GTK_WIDGET(window_));
+  int x = 0, y = 0;
+  // Before realization only the requested frame position is known.
+  if (GdkWindow* native = gtk_widget_get_window(GTK_WIDGET(window_))) {
+    gdk_window_get_origin(native, &x, &y);
+  } else {
+    gtk_window_get_position(window_, &x, &y);
+  }
+  return {x * scale, y * scale};
+}
+
+PhysicalPosition GtkNativeWindow::outer_position() const {
+  const int scale = gtk_widget_get_scale_factor(GTK_WIDGET(window_));
+  if (const auto frame = frame_rect()) return {frame->x * scale, frame->y * scale};
+  int x = 0, y = 0;
+  gtk_window_get_position(window_, &x, &y);
+  return {x * scale, y * scale};
+}
+
+PhysicalSize GtkNativeWindow::inner_size() const {
+  const int scale = gtk_widget_get_scale_factor(GTK_WIDGET(window_));
+  int width = 0, height = 0;
+  gtk_window_get_size(window_, &width, &height);
+  return {static_cast<std::uint32_t>(width * scale), static_cast<std::uint32_t>(height * scale)};
+}
+
+PhysicalSize GtkNativeWindow::outer_size() const {
+  const auto frame = frame_rect();
+  if (!frame) return inner_size();
+  const int scale = gtk_widget_get_scale_factor(GTK_WIDGET(window_));
+  return {static_cast<std::uint32_t>(frame->width * scale), static_cast<std::uint32_t>(frame->height * scale)};
+}
+
+std::string GtkNativeWindow::title() const {
+  const char* title = gtk_window_get_title(window_);
+  return title ? title : "";
+}
+
+config::Theme GtkNativeWindow::theme() const {
+  // The window's theme is the process-wide preference its constructor may have set.
+  gboolean prefer_dark = FALSE;
+  g_object_get(gtk_settings_get_default(), "gtk-application-prefer-dark-theme", &prefer_dark, nullptr);
+  return prefer_dark ? config::Theme::Dark : config::Theme::Light;
+}
+
+Result<CursorPosition> GtkNativeWindow::cursor_position() const {
+  GdkDisplay* display = gtk_widget_get_display(GTK_WIDGET(window_));
+  GdkSeat* seat = gdk_display_get_default_seat(display);
+  GdkDevice* pointer = seat ? gdk_seat_get_pointer(seat) : nullptr;
+  if (!pointer) return fail("no pointer device");
+  double x = 0, y = 0;
+  gdk_device_get_position_double(pointer, nullptr, &x, &y);
+  // GDK reports desktop coordinates divided by the scale of the monitor under the pointer.
+  GdkMonitor* monitor = gdk_display_get_monitor_at_point(display, static_cast<int>(x), static_cast<int>(y));
+  const double scale = monitor ? gdk_monitor_get_scale_factor(monitor) : 1.0;
+  return CursorPosition{x * scale, y * scale};
+}
+
+void GtkNativeWindow::toggle_maximize() {
+  if (gtk_window_is_maximized(window_)) {
+    gtk_window_unmaximize(window_);
+  } else {
+    gtk_window_maximize(window_);
+  }
 }
 
 void GtkNativeWindow::emit(const WindowEvent& event) const {

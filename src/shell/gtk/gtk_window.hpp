@@ -17,6 +17,28 @@ class GtkNativeWindow final : public NativeWindow {
   void set_fullscreen(bool fullscreen) override;
   void destroy() override;
 
+  PhysicalPosition inner_position() const override;
+  PhysicalPosition outer_position() const override;
+  PhysicalSize inner_size() const override;
+  PhysicalSize outer_size() const override;
+  bool is_fullscreen() const override { return has_state(GDK_WINDOW_STATE_FULLSCREEN); }
+  bool is_minimized() const override { return has_state(GDK_WINDOW_STATE_ICONIFIED); }
+  bool is_maximized() const override { return gtk_window_is_maximized(window_); }
+  bool is_focused() const override { return gtk_window_is_active(window_); }
+  bool is_decorated() const override { return gtk_window_get_decorated(window_); }
+  bool is_resizable() const override { return gtk_window_get_resizable(window_); }
+  // GTK has no per-window switch for these two: they are the window's settings.
+  bool is_maximizable() const override { return maximizable_; }
+  bool is_minimizable() const override { return minimizable_; }
+  bool is_closable() const override { return gtk_window_get_deletable(window_); }
+  bool is_visible() const override { return gtk_widget_get_visible(GTK_WIDGET(window_)); }
+  bool is_enabled() const override { return gtk_widget_is_sensitive(GTK_WIDGET(window_)); }
+  bool is_always_on_top() const override { return has_state(GDK_WINDOW_STATE_ABOVE); }
+  std::string title() const override;
+  config::Theme theme() const override;
+  Result<CursorPosition> cursor_position() const override;
+  void toggle_maximize() override;
+
   GtkWindow* widget() const { return window_; }
 
  private:
@@ -26,6 +48,10 @@ class GtkNativeWindow final : public NativeWindow {
   static void on_scale_factor(GObject*, GParamSpec*, gpointer self);
 
   void apply_background(const config::Color& color);
+  // Flags the window manager confirmed; none before the window is realized.
+  bool has_state(GdkWindowState state) const;
+  // The frame's rectangle on the desktop in logical pixels, once the window is realized.
+  std::optional<GdkRectangle> frame_rect() const;
   // The handler may destroy this object's owner; call it through a copy.
   void emit(const WindowEvent& event) const;
 
@@ -33,6 +59,8 @@ class GtkNativeWindow final : public NativeWindow {
   WindowEventHandler on_event_;
   bool start_maximized_ = false;
   bool start_fullscreen_ = false;
+  bool maximizable_ = true;
+  bool minimizable_ = true;
   PhysicalPosition last_position_{};
   PhysicalSize last_size_{};
 };

@@ -1,0 +1,70 @@
+"""The core commands a local page in the main window may call, answered by the real window."""
+import unittest
+
+import harness
+from program_test import ProgramTest
+
+SETTLE = "const settle = (p) => p.then(v => ({ok: v}), e => ({error: e}));\n"
+MAXIMIZED = {"_NET_WM_STATE_MAXIMIZED_VERT", "_NET_WM_STATE_MAXIMIZED_HORZ"}
+
+
+class CoreCommands(ProgramTest):
+    def test_window_and_app_answers_match_the_real_window(self):
+        wid = self.start_local(SETTLE + """
+            Promise.all(['inner_size', 'get_all_windows', 'title', 'is_resizable', 'theme']
+                          .map(c => settle(B.invoke('plugin:window|' + c))))
+              .then(window => Promise.all(['version', 'name', 'identifier', 'bundle_type']
+                                            .map(c => settle(B.invoke('plugin:app|' + c))))
+                .then(app => report({kind: 'answers', window, app})));
+        """)
+        answers = self.report("answers")
+        x, y, width, height = harness.client_geometry(self.display, wid)
+        self.assertEqual(answers["window"], [
+            {"ok": {"width": width, "height": height}},
+            {"ok": ["main"]},
+            {"ok": "Varnel Questry"},
+            {"ok": True},
+            {"ok": "dark"},
+        ])
+        self.assertEqual(answers["app"], [
+            {"ok": "1.0.0"}, {"ok": "Varnel Questry"}, {"ok": "com.mordanebiotech.questry-desk"}, {"ok": "deb"},
+        ])
+
+    def test_toggling_maximize_twice_maximizes_and_restores(self):
+        # Each toggle waits for the test to release its request, so the test can watch the
+        # window manager's state between them.
+        releases = [self.dashboard.hold("/toggle-1"), self.dashboard.hold("/toggle-2")]
+        for release in releases:
+            self.addCleanup(release.set)
+        for path in ("/toggle-1", "/toggle-2"):
+            self.dashboard.pages[path] = ("text/plain", "go")
+        wid = self.start_local("""
+            const toggle = () => B.invoke('plugin:window|internal_toggle_maximize');
+            // no-cors: the answer from the test's server is opaque to this origin, but it arrives.
+            const released = (path) => fetch(SERVER + path, {mode: 'no-cors'});
+            released('/toggle-1').then(toggle).then(() => released('/toggle-2')).then(toggle);
+        """)
+        self.dashboard.wait_request("/toggle-1")
+        releases[0].set()
+        harness.wait_until(lambda: MAXIMIZED <= harness.net_wm_state(self.display, wid), 10, "the window never maximized")
+        releases[1].set()
+        harness.wait_until(lambda: not (MAXIMIZED & harness.net_wm_state(self.display, wid)), 10,
+                           "the window never came back from maximized")
+
+    def test_the_dashboard_may_call_none_of_them(self):
+        self.start("""
+            const B = window.__BRIDGE_INTERNALS__;
+            const settle = (p) => p.then(v => ({ok: v}), e => ({error: e}));
+            Promise.all(['plugin:window|inner_size', 'plugin:app|version', 'plugin:path|resolve_directory']
+                          .map(c => settle(B.invoke(c, {directory: 17}))))
+              .then(results => report({kind: 'refused', results}));
+        """)
+        self.assertEqual(self.report("refused")["results"], [
+            {"error": "Command plugin:window|inner_size not allowed by ACL"},
+            {"error": "Command plugin:app|version not allowed by ACL"},
+            {"error": "Command plugin:path|resolve_directory not allowed by ACL"},
+        ])
+
+
+if __name__ == "__main__":
+    unittest.main()

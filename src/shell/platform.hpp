@@ -74,6 +74,9 @@ class NativeWebview {
   virtual void close() = 0;
   // Runs script text in the top-level document.
   virtual void evaluate_script(const std::string& script) = 0;
+  // Where the web view sits in its window's client area, and its size, in physical pixels.
+  virtual PhysicalPosition position() const = 0;
+  virtual PhysicalSize size() const = 0;
 };
 
 // What a web view is created with, taken from its window's settings.

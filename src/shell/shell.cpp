@@ -45,6 +45,21 @@ void Shell::Webviews::evaluate(const std::string& webview_label, std::string scr
   });
 }
 
+std::vector<bridge::plugins::webview::WebviewReference> Shell::WebviewHosts::references() const {
+  std::vector<bridge::plugins::webview::WebviewReference> references;
+  for (const auto& label : shell_.windows_.live_webview_labels()) {
+    if (const auto address = shell_.windows_.webview_address(label)) {
+      references.push_back({address->window_label, address->webview_label});
+    }
+  }
+  return references;
+}
+
+NativeWebview* Shell::WebviewHosts::find(std::string_view label) const {
+  const auto address = shell_.windows_.webview_address(std::string(label));
+  return address ? shell_.windows_.webview(*address) : nullptr;
+}
+
 void Shell::on_window_event(const std::string& label, const WindowEvent& event) {
   bridge::emit_host_event(event_bus_, label, bridge::host_event_for(event, windows_.has_webview(label)));
   emit(WindowEventOccurred{label, event});

@@ -8,6 +8,7 @@
 #include "bridge/channel/channel_queue.hpp"
 #include "bridge/dispatcher.hpp"
 #include "bridge/events/event_bus.hpp"
+#include "bridge/plugins/webview/webview_plugin.hpp"
 #include "bridge/plugins/window/window_directory.hpp"
 #include "bridge/invoke_key.hpp"
 #include "config/app_context.hpp"
@@ -39,6 +40,7 @@ class Shell {
   bridge::ChannelQueue& channel_queue() { return channel_queue_; }
   bridge::EventBus& event_bus() { return event_bus_; }
   bridge::plugins::window::WindowDirectory& window_directory() { return window_directory_; }
+  const bridge::plugins::webview::WebviewHosts& webview_hosts() const { return webview_hosts_; }
 
  private:
   // The live web views as the event bus sees them.
@@ -64,6 +66,17 @@ class Shell {
     Shell& shell_;
   };
 
+  // The web views as the web view commands see them.
+  class WebviewHosts final : public bridge::plugins::webview::WebviewHosts {
+   public:
+    explicit WebviewHosts(const Shell& shell) : shell_(shell) {}
+    std::vector<bridge::plugins::webview::WebviewReference> references() const override;
+    NativeWebview* find(std::string_view label) const override;
+
+   private:
+    const Shell& shell_;
+  };
+
   void on_ready();
   void emit(const RunEvent& event);
   void on_window_event(const std::string& label, const WindowEvent& event);
@@ -80,6 +93,7 @@ class Shell {
   Webviews webviews_{*this};
   bridge::EventBus event_bus_{webviews_};
   Windows window_directory_{*this};
+  WebviewHosts webview_hosts_{*this};
   WindowHost windows_;
   std::optional<Error> setup_failure_;
   bool exiting_ = false;

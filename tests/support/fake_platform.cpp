@@ -65,6 +65,8 @@ class NativeFakeWebview final : public shell::NativeWebview {
       : calls_(calls), state_(std::move(state)) {}
 
   void evaluate_script(const std::string& script) override { state_->evaluated.push_back(script); }
+  shell::PhysicalPosition position() const override { return state_->position; }
+  shell::PhysicalSize size() const override { return state_->size; }
   void close() override {
     if (state_->closed) return;
     state_->closed = true;
@@ -140,7 +142,7 @@ Result<std::unique_ptr<shell::NativeWebview>> FakePlatform::create_webview(
   calls.push_back("create_webview " + attributes.label);
   if (webview_failure) return std::unexpected(*webview_failure);
   auto state = std::make_shared<FakeWebview>(
-      FakeWebview{attributes, engine, false, {}, std::move(on_event), std::move(decide_navigation)});
+      FakeWebview{attributes, engine, false, {}, {}, {800, 600}, std::move(on_event), std::move(decide_navigation)});
   webviews_.push_back(state);
   return std::unique_ptr<shell::NativeWebview>(std::make_unique<NativeFakeWebview>(calls, std::move(state)));
 }

@@ -43,6 +43,8 @@ struct FakeWebview {
   shell::EngineSetup engine;
   bool closed = false;
   std::vector<std::string> evaluated;
+  shell::PhysicalPosition position;
+  shell::PhysicalSize size{800, 600};
   shell::WebviewEventHandler on_event;
   shell::NavigationDecider decide_navigation;
 

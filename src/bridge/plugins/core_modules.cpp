@@ -25,6 +25,7 @@ class ScriptedModule final : public shell::Plugin {
 
 std::vector<std::shared_ptr<shell::Plugin>> core_modules(ChannelQueue& queue, EventBus& events,
                                                          window::WindowDirectory& windows,
+                                                         const webview::WebviewHosts& webviews,
                                                          const config::AppContext& context,
                                                          shell::EnvironmentReader environment) {
   const auto platform = ScriptPlatform::linux_scripts();
@@ -34,7 +35,7 @@ std::vector<std::shared_ptr<shell::Plugin>> core_modules(ChannelQueue& queue, Ev
       path::process_current_directory, path_plugin_script(platform)));
   modules.push_back(std::make_shared<EventPlugin>(events));
   modules.push_back(std::make_shared<window::WindowPlugin>(windows, window_plugin_script(platform)));
-  modules.push_back(std::make_shared<ScriptedModule>("webview", std::nullopt));
+  modules.push_back(std::make_shared<webview::WebviewPlugin>(webviews));
   modules.push_back(std::make_shared<AppPlugin>(context, bundle_marker()));
   for (const char* name : {"resources", "image", "menu"}) {
     modules.push_back(std::make_shared<ScriptedModule>(name, std::nullopt));

@@ -133,6 +133,23 @@ void GtkNativeWebview::evaluate_script(const std::string& script) {
   }
 }
 
+PhysicalPosition GtkNativeWebview::position() const {
+  if (!webview_) return {};
+  GtkAllocation allocation;
+  gtk_widget_get_allocation(GTK_WIDGET(webview_), &allocation);
+  const int scale = gtk_widget_get_scale_factor(GTK_WIDGET(webview_));
+  return PhysicalPosition{allocation.x * scale, allocation.y * scale};
+}
+
+PhysicalSize GtkNativeWebview::size() const {
+  if (!webview_) return {};
+  GtkAllocation allocation;
+  gtk_widget_get_allocation(GTK_WIDGET(webview_), &allocation);
+  const int scale = gtk_widget_get_scale_factor(GTK_WIDGET(webview_));
+  return PhysicalSize{static_cast<std::uint32_t>(allocation.width * scale),
+                      static_cast<std::uint32_t>(allocation.height * scale)};
+}
+
 void GtkNativeWebview::close() {
   if (webview_) gtk_widget_destroy(GTK_WIDGET(webview_));
 }

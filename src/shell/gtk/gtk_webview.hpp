@@ -21,6 +21,8 @@ class GtkNativeWebview final : public NativeWebview {
 
   void close() override;
   void evaluate_script(const std::string& script) override;
+  PhysicalPosition position() const override;
+  PhysicalSize size() const override;
 
   // The host object behind an engine web view, or null.
   static GtkNativeWebview* of(WebKitWebView* view);

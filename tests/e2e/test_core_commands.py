@@ -1,4 +1,5 @@
 """The core commands a local page in the main window may call, answered by the real window."""
+import subprocess
 import unittest
 
 import harness
@@ -13,9 +14,12 @@ class CoreCommands(ProgramTest):
         wid = self.start_local(SETTLE + """
             Promise.all(['inner_size', 'get_all_windows', 'title', 'is_resizable', 'theme']
                           .map(c => settle(B.invoke('plugin:window|' + c))))
-              .then(window => Promise.all(['version', 'name', 'identifier', 'bundle_type']
+              .then(window => Promise.all(['version', 'shell_version', 'name', 'identifier', 'bundle_type']
                                             .map(c => settle(B.invoke('plugin:app|' + c))))
-                .then(app => report({kind: 'answers', window, app})));
+                .then(app => Promise.all([settle(B.invoke('plugin:webview|get_all_webviews')),
+                                          settle(B.invoke('plugin:webview|webview_size')),
+                                          settle(B.invoke('plugin:path|resolve_directory', {directory: 17}))])
+                  .then(other => report({kind: 'answers', window, app, other}))));
         """)
         answers = self.report("answers")
         x, y, width, height = harness.client_geometry(self.display, wid)
@@ -27,7 +31,14 @@ class CoreCommands(ProgramTest):
             {"ok": "dark"},
         ])
         self.assertEqual(answers["app"], [
-            {"ok": "1.0.0"}, {"ok": "Varnel Questry"}, {"ok": "com.mordanebiotech.questry-desk"}, {"ok": "deb"},
+            {"ok": "1.0.0"}, {"ok": "2.11.3"}, {"ok": "Varnel Questry"}, {"ok": "com.mordanebiotech.questry-desk"},
+            {"ok": "deb"},
+        ])
+        data_home = self.app.env["XDG_DATA_HOME"]
+        self.assertEqual(answers["other"], [
+            {"ok": [{"window_label": "main", "label": "main"}]},
+            {"ok": {"width": width, "height": height}},
+            {"ok": data_home + "/com.mordanebiotech.questry-desk/logs"},
         ])
 
     def test_toggling_maximize_twice_maximizes_and_restores(self):
@@ -50,6 +61,22 @@ class CoreCommands(ProgramTest):
         releases[1].set()
         harness.wait_until(lambda: not (MAXIMIZED & harness.net_wm_state(self.display, wid)), 10,
                            "the window never came back from maximized")
+
+    def test_a_double_click_on_a_drag_region_toggles_maximize(self):
+        wid = self.start_local("""
+            const region = document.createElement('div');
+            region.setAttribute('data-bridge-drag-region', '');
+            region.style.cssText = 'position: fixed; inset: 0; background: #20A020';
+            document.documentElement.appendChild(region);
+            report({kind: 'ready'});
+        """)
+        self.report("ready")
+        x, y, width, height = harness.client_geometry(self.display, wid)
+        harness.wait_pixel(self.display, x + width // 2, y + height // 2, "#20A020")
+        subprocess.run(["xdotool", "mousemove", str(x + width // 2), str(y + height // 2), "click", "--repeat", "2",
+                        "--delay", "80", "1"], env=self.display.env, check=True, timeout=10)
+        harness.wait_until(lambda: MAXIMIZED <= harness.net_wm_state(self.display, wid), 10,
+                           "a double click on the drag region did not maximize the window")
 
     def test_the_dashboard_may_call_none_of_them(self):
         self.start("""

@@ -8,6 +8,7 @@
 #include "bridge/channel/channel_queue.hpp"
 #include "bridge/dispatcher.hpp"
 #include "bridge/events/event_bus.hpp"
+#include "bridge/plugins/resources/resource_table.hpp"
 #include "bridge/plugins/webview/webview_plugin.hpp"
 #include "bridge/plugins/window/window_directory.hpp"
 #include "bridge/invoke_key.hpp"
@@ -41,6 +42,7 @@ class Shell {
   bridge::EventBus& event_bus() { return event_bus_; }
   bridge::plugins::window::WindowDirectory& window_directory() { return window_directory_; }
   const bridge::plugins::webview::WebviewHosts& webview_hosts() const { return webview_hosts_; }
+  bridge::plugins::ResourceTables& resources() { return resources_; }
 
  private:
   // The live web views as the event bus sees them.
@@ -94,6 +96,7 @@ class Shell {
   bridge::EventBus event_bus_{webviews_};
   Windows window_directory_{*this};
   WebviewHosts webview_hosts_{*this};
+  bridge::plugins::ResourceTables resources_;
   WindowHost windows_;
   std::optional<Error> setup_failure_;
   bool exiting_ = false;

@@ -41,6 +41,20 @@ class CoreCommands(ProgramTest):
             {"ok": data_home + "/com.mordanebiotech.questry-desk/logs"},
         ])
 
+    def test_an_image_lives_in_the_resource_table_until_closed(self):
+        self.start_local(SETTLE + """
+            B.invoke('plugin:image|new', {rgba: [1, 2, 3, 4, 5, 6, 7, 8], width: 2, height: 1}).then(async (rid) => {
+              const size = await settle(B.invoke('plugin:image|size', {rid}));
+              const closed = await settle(B.invoke('plugin:resources|close', {rid}));
+              const after = await settle(B.invoke('plugin:image|size', {rid}));
+              report({kind: 'image', rid, size, closed, after});
+            });
+        """)
+        image = self.report("image")
+        self.assertEqual(image["size"], {"ok": {"width": 2, "height": 1}})
+        self.assertEqual(image["closed"], {"ok": None})
+        self.assertEqual(image["after"], {"error": "The resource id %d is invalid." % image["rid"]})
+
     def test_toggling_maximize_twice_maximizes_and_restores(self):
         # Each toggle waits for the test to release its request, so the test can watch the
         # window manager's state between them.

@@ -4,7 +4,9 @@
 #include "bridge/events/event_plugin.hpp"
 #include "bridge/plugins/app/app_plugin.hpp"
 #include "bridge/plugins/app/bundle_type.hpp"
+#include "bridge/plugins/image/image_plugin.hpp"
 #include "bridge/plugins/path/path_plugin.hpp"
+#include "bridge/plugins/resources/resources_plugin.hpp"
 #include "bridge/plugins/window/window_plugin.hpp"
 #include "bridge/init_scripts.hpp"
 
@@ -26,6 +28,7 @@ class ScriptedModule final : public shell::Plugin {
 std::vector<std::shared_ptr<shell::Plugin>> core_modules(ChannelQueue& queue, EventBus& events,
                                                          window::WindowDirectory& windows,
                                                          const webview::WebviewHosts& webviews,
+                                                         ResourceTables& resources,
                                                          const config::AppContext& context,
                                                          shell::EnvironmentReader environment) {
   const auto platform = ScriptPlatform::linux_scripts();
@@ -37,9 +40,9 @@ std::vector<std::shared_ptr<shell::Plugin>> core_modules(ChannelQueue& queue, Ev
   modules.push_back(std::make_shared<window::WindowPlugin>(windows, window_plugin_script(platform)));
   modules.push_back(std::make_shared<webview::WebviewPlugin>(webviews));
   modules.push_back(std::make_shared<AppPlugin>(context, bundle_marker()));
-  for (const char* name : {"resources", "image", "menu"}) {
-    modules.push_back(std::make_shared<ScriptedModule>(name, std::nullopt));
-  }
+  modules.push_back(std::make_shared<ResourcesPlugin>(resources));
+  modules.push_back(std::make_shared<ImagePlugin>(resources));
+  modules.push_back(std::make_shared<ScriptedModule>("menu", std::nullopt));
   modules.push_back(std::make_shared<ChannelPlugin>(queue));
   return modules;
 }

@@ -4,6 +4,7 @@
 
 #include "bridge/channel/channel_queue.hpp"
 #include "bridge/events/event_bus.hpp"
+#include "bridge/plugins/resources/resource_table.hpp"
 #include "bridge/plugins/webview/webview_plugin.hpp"
 #include "bridge/plugins/window/window_directory.hpp"
 #include "config/app_context.hpp"
@@ -15,10 +16,12 @@ namespace questry::bridge::plugins {
 // The shell's built-in command modules in their registration order: path, event, window,
 // webview, app, resources, image, menu, then the channel module serving `queue`; the event
 // module works on `events`, the window and webview modules on `windows` and `webviews`, the
-// app and path modules answer from `context` and `environment`.
+// resources and image modules share `resources`, the app and path modules answer from
+// `context` and `environment`.
 std::vector<std::shared_ptr<shell::Plugin>> core_modules(ChannelQueue& queue, EventBus& events,
                                                          window::WindowDirectory& windows,
                                                          const webview::WebviewHosts& webviews,
+                                                         ResourceTables& resources,
                                                          const config::AppContext& context,
                                                          shell::EnvironmentReader environment);
 

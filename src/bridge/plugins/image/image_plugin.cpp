@@ -23,9 +23,13 @@ Result<std::vector<std::uint8_t>> byte_array(const Invoke& invoke) {
   std::vector<std::uint8_t> bytes;
   bytes.reserve(value->size());
   for (const Json& element : *value) {
-    if (!element.is_number_unsigned() || element.get<std::uint64_t>() > std::numeric_limits<std::uint8_t>::max()) {
-      return fail(std::string(not_bytes_text));
-    }
+    // Parsed text gives unsigned numbers, values built in the host signed ones; accept both.
+    if (!element.is_number_integer()) return fail(std::string(not_bytes_text));
+    const bool in_range = element.is_number_unsigned()
+                              ? element.get<std::uint64_t>() <= std::numeric_limits<std::uint8_t>::max()
+                              : element.get<std::int64_t>() >= 0 &&
+                                    element.get<std::int64_t>() <= std::numeric_limits<std::uint8_t>::max();
+    if (!in_range) return fail(std::string(not_bytes_text));
     bytes.push_back(element.get<std::uint8_t>());
   }
   return bytes;

@@ -37,8 +37,9 @@ TEST(ImagePlugin, NewImageAnswersItsSizeAndPixels) {
   EXPECT_EQ(call(modules.image, "size", {{"rid", first}}), InvokeResponse::ok({{"width", 2}, {"height", 1}}));
   EXPECT_EQ(call(modules.image, "size", {{"rid", second}}), InvokeResponse::ok({{"width", 1}, {"height", 2}}));
   EXPECT_EQ(call(modules.image, "rgba", {{"rid", first}}), InvokeResponse::ok(pixels));
-  EXPECT_EQ(call(modules.image, "size", {{"rid", 0}}), InvokeResponse::ok({{"width", 0}, {"height", 0}}))
-      << "an empty image is still an image";
+  const ResourceId empty = modules.create(Json::array(), 0, 5);
+  EXPECT_EQ(call(modules.image, "size", {{"rid", empty}}), InvokeResponse::ok({{"width", 0}, {"height", 5}}));
+  EXPECT_EQ(call(modules.image, "rgba", {{"rid", empty}}), InvokeResponse::ok(Json::array()));
 }
 
 TEST(ImagePlugin, NewRefusesPixelsThatDoNotFit) {

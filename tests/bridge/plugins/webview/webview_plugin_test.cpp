@@ -51,7 +51,7 @@ TEST(WebviewPlugin, AnswersAboutTheCallerOrTheNamedWebview) {
       {"webview_size", Json{{"label", ""}}, {InvokeResponse::Kind::OkJson, R"({"width":1320,"height":860})"}},
       {"webview_position", Json{{"label", "panel"}}, {InvokeResponse::Kind::OkJson, R"({"x":10,"y":20})"}},
       {"webview_position", Json{{"label", "gone"}}, InvokeResponse::error("webview not found")},
-      {"webview_size", Json{{"label", 5}}, InvokeResponse::Kind::Error},
+      {"webview_size", Json{{"label", 5}}, InvokeResponse{InvokeResponse::Kind::Error, ""}},
   };
   for (const auto& c : cases) {
     const auto answer = call(plugin, c.command, c.body);

@@ -71,9 +71,14 @@ GtkNativeWindow::GtkNativeWindow(const config::WindowSettings& settings, const c
   g_signal_connect(window_, "destroy", G_CALLBACK(on_destroy), this);
   g_signal_connect(window_, "configure-event", G_CALLBACK(on_configure), this);
   g_signal_connect(window_, "notify::scale-factor", G_CALLBACK(on_scale_factor), this);
+  // The desktop's theme lives in the process-wide settings, which outlive the window.
+  GtkSettings* desktop = gtk_settings_get_default();
+  g_signal_connect(desktop, "notify::gtk-application-prefer-dark-theme", G_CALLBACK(on_theme_setting), this);
+  g_signal_connect(desktop, "notify::gtk-theme-name", G_CALLBACK(on_theme_setting), this);
 }
 
 GtkNativeWindow::~GtkNativeWindow() {
+  g_signal_handlers_disconnect_by_data(gtk_settings_get_default(), this);
   if (window_) {
     g_signal_handlers_disconnect_by_data(window_, this);
     gtk_widget_destroy(GTK_WIDGET(window_));
@@ -236,6 +241,11 @@ gboolean GtkNativeWindow::on_configure(GtkWidget* widget, GdkEventConfigure*, gp
     window->emit(Resized{size});
   }
   return FALSE;
+}
+
+void GtkNativeWindow::on_theme_setting(GObject*, GParamSpec*, gpointer self) {
+  auto* window = static_cast<GtkNativeWindow*>(self);
+  if (window->window_) window->emit(ThemeChanged{window->theme()});
 }
 
 void GtkNativeWindow::on_scale_factor(GObject*, GParamSpec*, gpointer self) {

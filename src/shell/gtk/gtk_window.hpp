@@ -46,6 +46,7 @@ class GtkNativeWindow final : public NativeWindow {
   static void on_destroy(GtkWidget*, gpointer self);
   static gboolean on_configure(GtkWidget*, GdkEventConfigure* event, gpointer self);
   static void on_scale_factor(GObject*, GParamSpec*, gpointer self);
+  static void on_theme_setting(GObject*, GParamSpec*, gpointer self);
 
   void apply_background(const config::Color& color);
   // Flags the window manager confirmed; none before the window is realized.

@@ -21,15 +21,6 @@ StartUrl StartUrl::parse(std::string_view text) {
   return {AppPath{std::string(text)}};
 }
 
-std::string StartUrl::to_string() const {
-  struct Text {
-    std::string operator()(const AppPath& app) const { return app.path; }
-    std::string operator()(const External& external) const { return external.url.to_string(); }
-    std::string operator()(const CustomProtocol& custom) const { return custom.url.to_string(); }
-  };
-  return std::visit(Text{}, value);
-}
-
 namespace {
 
 using nlohmann::json;

@@ -35,7 +35,6 @@ struct StartUrl {
 
   // Never fails: text that is not an absolute URL is taken as an app-local path, unchanged.
   static StartUrl parse(std::string_view text);
-  std::string to_string() const;
 
   bool operator==(const StartUrl&) const = default;
 };

@@ -31,8 +31,9 @@ int run_program(shell::Platform& platform, const ContextBuilder& build_context,
       bridge::InvokeKey::generate([&](std::span<std::uint8_t> bytes) { platform.fill_random(bytes); });
 
   shell::PluginRegistry plugins;
-  plugins.add(std::make_shared<plugins::OpenerPlugin>());
-  plugins.add(std::make_shared<plugins::WindowStatePlugin>());
+  plugins.add(std::make_shared<plugins::OpenerPlugin>(platform));
+  const auto window_state = std::make_shared<plugins::WindowStatePlugin>();
+  plugins.add(window_state);
   for (const auto& plugin : extra_plugins) plugins.add(plugin);
 
   // The store is assembled here and handed to the context thread.
@@ -55,6 +56,9 @@ int run_program(shell::Platform& platform, const ContextBuilder& build_context,
   }
 
   shell::Shell shell(platform, std::move(**context), std::move(plugins), invoke_key);
+  window_state->attach(shell.window_directory(),
+                       plugins::window_state_folder([&platform](std::string_view name) { return platform.environment_variable(name); },
+                                                    shell.context().config.identifier));
   if (auto built = shell.build(bridge::plugins::core_modules(
           shell.channel_queue(), shell.event_bus(), shell.window_directory(), shell.webview_hosts(), shell.resources(), shell.context(),
           [&platform](std::string_view name) { return platform.environment_variable(name); })); !built) {

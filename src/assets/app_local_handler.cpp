@@ -1,7 +1,6 @@
 #include "assets/app_local_handler.hpp"
 
 #include <algorithm>
-#include <initializer_list>
 #include <optional>
 
 #include "assets/app_local_origin.hpp"
@@ -12,6 +11,8 @@ namespace questry::assets {
 namespace {
 
 using Headers = std::vector<std::pair<std::string, std::string>>;
+
+constexpr std::string_view fallback_key = "index.html";
 using ExtraHeader = std::optional<config::HeaderValue> config::ResponseHeaders::*;
 
 // The configurable extra headers, in the order a response carries them.
@@ -66,7 +67,7 @@ std::string_view request_path(std::string_view url) {
 std::string asset_path(std::string_view path) {
   if (path.ends_with('/')) path.remove_suffix(1);
   std::string decoded = repair_utf8(percent_decode(path));
-  if (decoded.empty()) return "index.html";
+  if (decoded.empty()) return std::string(fallback_key);
   if (decoded.front() == '/') decoded.erase(0, 1);
   return decoded;
 }
@@ -76,9 +77,14 @@ struct FoundAsset {
   std::string bytes;
 };
 
-// The path itself, as a page, as a folder's index, and finally the fallback page.
+// The path itself, as a page, as a folder's index, and finally the fallback page. Each
+// candidate is built only when the ones before it missed.
 Result<FoundAsset> find_asset(const AssetStore& store, const std::string& path) {
-  for (std::string key : {path, path + ".html", path + "/index.html", std::string("index.html")}) {
+  const std::pair<std::string_view, std::string_view> candidates[] = {
+      {path, ""}, {path, ".html"}, {path, "/index.html"}, {fallback_key, ""}};
+  std::string key;
+  for (const auto& [stem, suffix] : candidates) {
+    key.assign(stem).append(suffix);
     if (auto bytes = store.get(key)) return FoundAsset{std::move(key), std::move(*bytes)};
   }
   return fail("asset not found: " + path);
@@ -100,6 +106,8 @@ AppLocalResponse AppLocalHandler::answer(std::string_view request_url, std::stri
 
 Result<AppLocalResponse> AppLocalHandler::serve(std::string_view request_url, std::string_view webview_origin) const {
   AppLocalResponse response{200, {}, {}};
+  // One allocation for the whole list: the extras, the origin, the type and the policy.
+  response.headers.reserve(std::size(extra_headers) + 3);
   if (security_.response_headers) {
     for (const auto& [name, member] : extra_headers) {
       if (const auto& value = *security_.response_headers.*member) {
@@ -116,7 +124,7 @@ Result<AppLocalResponse> AppLocalHandler::serve(std::string_view request_url, st
   response.body = std::move(found->bytes);
   std::optional<std::string> policy;
   if (found->key.ends_with(".html")) {
-    response.body = repair_utf8(response.body);
+    response.body = repair_utf8(std::move(response.body));
     policy = apply_content_policy(security_, store_.policy_hashes(found->key), random_, response.body);
   }
   response.headers.emplace_back("Content-Type", choose_mime(response.body, path));

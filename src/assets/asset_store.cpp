@@ -15,6 +15,7 @@ struct DecoderDeleter {
 };
 
 std::optional<std::string> decompress(std::string_view compressed) {
+  // A decoder per request (its state and window come from malloc): requests run concurrently.
   const std::unique_ptr<BrotliDecoderState, DecoderDeleter> decoder(
       BrotliDecoderCreateInstance(nullptr, nullptr, nullptr));
   if (!decoder) return std::nullopt;
@@ -44,6 +45,7 @@ std::optional<std::string> decompress(std::string_view compressed) {
 
 std::optional<std::string> AssetStore::get(std::string_view key) const {
   if (slots_.empty()) return std::nullopt;
+  // Keys of up to 15 bytes normalize without allocating (the string's inline buffer).
   const std::string normalized = normalize_asset_key(key);
   const EmbeddedAsset& slot = slots_[asset_slot(normalized, slots_.size())];
   if (slot.key != normalized) return std::nullopt;

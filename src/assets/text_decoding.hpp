@@ -9,6 +9,6 @@ namespace questry::assets {
 std::string percent_decode(std::string_view text);
 
 // Replaces each maximal invalid subsequence by U+FFFD, as browsers decode.
-std::string repair_utf8(std::string_view bytes);
+std::string repair_utf8(std::string bytes);
 
 }  // namespace questry::assets

@@ -15,8 +15,7 @@ void Dispatcher::dispatch(InvokeRequest request, const Caller& caller, Responder
     return;
   }
   const auto origin = acl::classify_origin(request.url, protocols_);
-  const auto access =
-      acl::authorize(capabilities_, request.cmd, caller.window_label, caller.webview_label, origin);
+  auto access = acl::authorize(capabilities_, request.cmd, caller.window_label, caller.webview_label, origin);
   if (!access) return respond(InvokeResponse::error(access.error().message));
 
   const auto name = acl::split_command(request.cmd);
@@ -25,8 +24,10 @@ void Dispatcher::dispatch(InvokeRequest request, const Caller& caller, Responder
   if (!plugin) return respond(InvokeResponse::error("plugin " + name.plugin + " not found"));
 
   // The invoke carries the responder; if the plugin does not know the command it is still
-  // unanswered, and the refusal goes through it.
-  Invoke invoke(std::move(request), caller.window_label, caller.webview_label, caller.page, std::move(respond));
+  // unanswered, and the refusal goes through it. It owns a copy of the page link (an
+  // allocation), because a command may answer after this call has returned.
+  Invoke invoke(std::move(request), caller.window_label, caller.webview_label, caller.page, std::move(respond),
+                InvokeAccess{&capabilities_, std::move(*access)});
   if (!plugin->handle(invoke)) invoke.reject("Command " + name.command + " not found");
 }
 

@@ -14,6 +14,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "bridge/acl/capability_set.hpp"
 #include "bridge/channel/channel.hpp"
 #include "bridge/channel/channel_id.hpp"
 #include "bridge/channel/page_link.hpp"
@@ -65,12 +66,19 @@ struct InvokeResponse {
 // dropped without a call is never answered.
 using Responder = std::function<void(InvokeResponse response)>;
 
+// What the access check let through with a call: the grants that matched (none when the call
+// was not checked) and the set they came from, for commands that read scope values.
+struct InvokeAccess {
+  const acl::CapabilitySet* capabilities = nullptr;
+  std::optional<std::vector<acl::CommandGrant>> grants;
+};
+
 // One call as its command handler sees it. Move-only, answered exactly once, from any thread:
 // a command may move it to a worker and answer from there.
 class Invoke {
  public:
   Invoke(InvokeRequest request, std::string window_label, std::string webview_label, PageLink page,
-         Responder responder);
+         Responder responder, InvokeAccess access = {});
   Invoke(Invoke&&) = default;
   Invoke& operator=(Invoke&&) = default;
   Invoke(const Invoke&) = delete;
@@ -86,6 +94,7 @@ class Invoke {
   std::optional<std::string_view> header(std::string_view name) const;
   const std::string& window_label() const { return window_label_; }
   const std::string& webview_label() const { return webview_label_; }
+  const InvokeAccess& access() const { return access_; }
 
   // The argument `key` of a JSON body. A std::optional<...> argument is empty when the key is
   // missing or null; every failure carries the text the page gets.
@@ -122,6 +131,7 @@ class Invoke {
   std::string webview_label_;
   PageLink page_;
   Responder responder_;
+  InvokeAccess access_;
 };
 
 template <class T>

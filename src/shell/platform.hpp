@@ -13,8 +13,10 @@
 #include "config/result.hpp"
 #include "config/window_settings.hpp"
 #include "shell/custom_protocol.hpp"
+#include "shell/desktop_open.hpp"
 #include "shell/engine_environment.hpp"
 #include "shell/geometry.hpp"
+#include "shell/menu_view.hpp"
 #include "shell/webview_event.hpp"
 #include "shell/window_event.hpp"
 
@@ -65,6 +67,22 @@ class NativeWindow {
   virtual Result<CursorPosition> cursor_position() const = 0;
   // Unmaximizes a maximized window and maximizes any other.
   virtual void toggle_maximize() = 0;
+
+  // What the window-state store applies, in physical pixels.
+  virtual void set_decorations(bool decorated) = 0;
+  // Places the frame's top-left corner, as outer_position() reads it back.
+  virtual void set_outer_position_physical(PhysicalPosition position) = 0;
+  virtual void set_inner_size(PhysicalSize size) = 0;
+  virtual void maximize() = 0;
+  // Raises the window and gives it the keyboard focus.
+  virtual void focus() = 0;
+
+  // Shows `menu` as the window's menu bar above its web view, replacing the one shown. The
+  // bar is part of the client area: inner size includes it, the web view sits below it.
+  // Choosing an entry without an action calls `on_activate` with its id.
+  virtual void set_menu_bar(const MenuView& menu, MenuActivation on_activate) = 0;
+  // Shows `menu` as a context menu at the pointer.
+  virtual Result<void> popup_menu(const MenuView& menu, MenuActivation on_activate) = 0;
 };
 
 class NativeWebview {
@@ -135,6 +153,17 @@ class Platform {
                                                                 const EngineSetup& engine,
                                                                 WebviewEventHandler on_event,
                                                                 NavigationDecider decide_navigation) = 0;
+
+  // The desktop's own ways of opening things; callable from any thread. None goes through a
+  // shell, so no character of a target is ever interpreted.
+  // Opens the target with the handler the desktop has for it.
+  virtual Result<void> open_with_default_handler(const OpenTarget& target) = 0;
+  // Starts `program` (a name looked up on the program path, or a path) with the target's text
+  // as its one argument; fails with "unknown program <name>" when there is no such program.
+  virtual Result<void> open_with_program(const std::string& program, const OpenTarget& target) = 0;
+  // Shows the folder in the file manager with its items selected; a file manager that cannot
+  // be asked is no failure, the folder is opened instead.
+  virtual Result<void> reveal_in_file_manager(const FolderSelection& selection) = 0;
 };
 
 }  // namespace questry::shell

@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -8,12 +9,23 @@
 #include "config/result.hpp"
 #include "config/url.hpp"
 #include "shell/run_event.hpp"
+#include "shell/window_event.hpp"
 
 namespace questry::bridge {
 class Invoke;
 }
 
 namespace questry::shell {
+
+class NativeWindow;
+
+// A window the shell has just created and placed, before it is first shown.
+struct CreatedWindow {
+  const std::string& label;
+  NativeWindow& native;
+  // Registers a listener for every later event of this window.
+  std::function<void(WindowListener listener)> add_listener;
+};
 
 // A named unit of host behaviour. Every hook is optional; the defaults do nothing.
 class Plugin {
@@ -36,6 +48,7 @@ class Plugin {
   // Returning false refuses a top-level navigation of the web view.
   virtual bool on_navigation(std::string_view /*webview_label*/, const config::Url& /*url*/) { return true; }
   virtual void on_webview_created(std::string_view /*webview_label*/) {}
+  virtual void on_window_created(const CreatedWindow& /*window*/) {}
   virtual void on_event(const RunEvent& /*event*/) {}
 
  private:

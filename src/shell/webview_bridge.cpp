@@ -61,13 +61,17 @@ CustomProtocol WebviewBridge::app_local_protocol(std::string webview_origin) {
 }
 
 CustomProtocol WebviewBridge::ipc_protocol(const WebviewAddress& address) {
-  return CustomProtocol{std::string(ipc_scheme), [this, address](ProtocolRequest request, ProtocolResponder respond) {
+  // The caller is the same for every request of this web view: built once, not per request.
+  return CustomProtocol{std::string(ipc_scheme), [this, address, page_caller = caller(address)](
+                                                     ProtocolRequest request, ProtocolResponder respond) {
                           const bool alive = find_(address) != nullptr;
-                          auto parsed = bridge::parse_ipc_request(request, alive);
+                          auto parsed = bridge::parse_ipc_request(std::move(request), alive);
                           if (auto* answer = std::get_if<ProtocolResponse>(&parsed)) return respond(std::move(*answer));
-                          dispatcher_.dispatch(std::move(std::get<bridge::InvokeRequest>(parsed)), caller(address),
+                          // Allocates: the answer may come later from a worker, so the responder
+                          // owns the engine's reply handle.
+                          dispatcher_.dispatch(std::move(std::get<bridge::InvokeRequest>(parsed)), page_caller,
                                                [respond = std::move(respond)](bridge::InvokeResponse response) {
-                                                 respond(bridge::ipc_answer(response));
+                                                 respond(bridge::ipc_answer(std::move(response)));
                                                });
                         }};
 }

@@ -1,5 +1,6 @@
 #pragma once
 // What happens to a native window, as the shell, its listeners and plugins see it.
+#include <functional>
 #include <string>
 #include <variant>
 #include <vector>
@@ -45,5 +46,8 @@ struct DragLeave {};
 
 using WindowEvent = std::variant<CloseRequested, Destroyed, Focused, Moved, Resized, ScaleFactorChanged, ThemeChanged,
                                  DragEnter, DragOver, DragDrop, DragLeave>;
+
+// A window listener sees every event of its window and may veto a close request.
+using WindowListener = std::function<void(WindowEvent& event)>;
 
 }  // namespace questry::shell

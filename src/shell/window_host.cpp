@@ -52,6 +52,14 @@ Result<void> WindowHost::create_window(const config::WindowSettings& settings) {
   windows_.push_back(record);
 
   place(*record, settings);
+  // Before the first show, so a window whose plugins move it never visibly jumps.
+  const CreatedWindow new_window{record->label, *record->native, [this, label = record->label](WindowListener listener) {
+                                add_listener(label, std::move(listener));
+                              }};
+  plugins_.for_each([&](Plugin& plugin) {
+    plugin.on_window_created(new_window);
+    return true;
+  });
   if (settings.visible) record->native->show();
   if (hooks_.window_created) hooks_.window_created(record->label);
   if (auto created = create_webview(*record, settings); !created) {

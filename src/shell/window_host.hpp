@@ -19,9 +19,6 @@
 
 namespace questry::shell {
 
-// A window listener sees every event of its window and may veto a close request.
-using WindowListener = std::function<void(WindowEvent& event)>;
-
 struct WebviewRecord {
   std::string label;
   std::uint32_t id = 0;

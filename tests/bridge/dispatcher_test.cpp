@@ -13,11 +13,13 @@ class Probe final : public shell::Plugin {
   explicit Probe(std::string name) : Plugin(std::move(name)) {}
   bool handle(Invoke& invoke) override {
     ++calls;
+    access = invoke.access();
     if (invoke.command() != "ping") return false;
     invoke.resolve("pong");
     return true;
   }
   int calls = 0;
+  InvokeAccess access;
 };
 
 class DispatcherTest : public ::testing::Test {
@@ -87,6 +89,15 @@ TEST_F(DispatcherTest, DecidesInOrderKeyThenAccessThenPluginThenCommand) {
   }
   // Refused calls never reach the plugin.
   EXPECT_EQ(probe->calls, 2);
+}
+
+TEST_F(DispatcherTest, HandsThePluginTheGrantsThatLetTheCallThrough) {
+  capabilities.allowed["plugin:probe|ping"].front().scope_key = 4;
+  ASSERT_TRUE(dispatch("plugin:probe|ping").answered);
+  EXPECT_EQ(probe->access.capabilities, &capabilities);
+  ASSERT_TRUE(probe->access.grants);
+  ASSERT_EQ(probe->access.grants->size(), 1u);
+  EXPECT_EQ(probe->access.grants->front().scope_key, 4u);
 }
 
 TEST_F(DispatcherTest, AWrongKeyIsDroppedBeforeAnythingElseAndTheKeyIsNeverLogged) {

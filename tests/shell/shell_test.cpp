@@ -97,7 +97,7 @@ TEST(ShellBuild, RegistersTheBuiltInModulesAfterTheProgramPluginsAndInitializesT
   FakePlatform platform;
   std::vector<std::string> journal;
   PluginRegistry registry;
-  registry.add(std::make_shared<plugins::OpenerPlugin>());
+  registry.add(std::make_shared<plugins::OpenerPlugin>(platform));
   registry.add(std::make_shared<plugins::WindowStatePlugin>());
   registry.add(std::make_shared<Recorder>("program", journal));
   config::AppContext context;

@@ -5,6 +5,21 @@
 namespace questry::testing {
 namespace {
 
+// A user can choose only what is shown, enabled and not done by the platform itself.
+bool choosable(const std::vector<shell::MenuEntry>& entries, const std::string& id) {
+  return std::ranges::any_of(entries, [&](const shell::MenuEntry& entry) {
+    if (entry.kind == shell::MenuEntry::Kind::Submenu) return entry.enabled && choosable(entry.children, id);
+    return entry.id == id && entry.enabled && !entry.action && entry.kind != shell::MenuEntry::Kind::Separator;
+  });
+}
+
+bool choose(const std::optional<shell::MenuView>& menu, const shell::MenuActivation& activation,
+            const std::string& id) {
+  if (!menu || !activation || !choosable(menu->entries, id)) return false;
+  activation(id);
+  return true;
+}
+
 class NativeFakeWindow final : public shell::NativeWindow {
  public:
   NativeFakeWindow(std::vector<std::string>& calls, std::shared_ptr<FakeWindow> state,
@@ -52,6 +67,37 @@ class NativeFakeWindow final : public shell::NativeWindow {
     return *cursor_;
   }
   void toggle_maximize() override { state_->maximized = !state_->maximized; }
+
+  void set_decorations(bool decorated) override {
+    state_->settings.decorations = decorated;
+    calls_.push_back("decorations " + state_->settings.label);
+  }
+  void set_outer_position_physical(shell::PhysicalPosition position) override {
+    state_->reported_outer_position = position;
+    calls_.push_back("move " + state_->settings.label);
+  }
+  void set_inner_size(shell::PhysicalSize size) override {
+    state_->inner_size = size;
+    calls_.push_back("resize " + state_->settings.label);
+  }
+  void maximize() override {
+    state_->maximized = true;
+    calls_.push_back("maximize " + state_->settings.label);
+  }
+  void focus() override {
+    state_->focused = true;
+    calls_.push_back("focus " + state_->settings.label);
+  }
+  void set_menu_bar(const shell::MenuView& menu, shell::MenuActivation on_activate) override {
+    state_->menu_bar = menu;
+    state_->menu_bar_activation = std::move(on_activate);
+  }
+  Result<void> popup_menu(const shell::MenuView& menu, shell::MenuActivation on_activate) override {
+    if (state_->popup_failure) return std::unexpected(*state_->popup_failure);
+    state_->popups.push_back(menu);
+    state_->popup_activation = std::move(on_activate);
+    return {};
+  }
 
  private:
   std::vector<std::string>& calls_;
@@ -153,6 +199,13 @@ std::shared_ptr<FakeWindow> FakePlatform::window(const std::string& label) const
 
 std::shared_ptr<FakeWebview> FakePlatform::webview(const std::string& label) const {
   return latest(webviews_, label, [](const FakeWebview& webview) { return webview.attributes.label; });
+}
+
+bool FakeWindow::choose_in_menu_bar(const std::string& id) const { return choose(menu_bar, menu_bar_activation, id); }
+
+bool FakeWindow::choose_in_popup(const std::string& id) const {
+  if (popups.empty()) return false;
+  return choose(popups.back(), popup_activation, id);
 }
 
 }  // namespace questry::testing

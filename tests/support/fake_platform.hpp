@@ -34,8 +34,18 @@ struct FakeWindow {
   bool focused = false;
   bool enabled = true;
   shell::WindowEventHandler on_event;
+  // The menu bar shown last and every context menu popped up, with their handlers.
+  std::optional<shell::MenuView> menu_bar;
+  shell::MenuActivation menu_bar_activation;
+  std::vector<shell::MenuView> popups;
+  shell::MenuActivation popup_activation;
+  std::optional<Error> popup_failure;
 
   void raise(const shell::WindowEvent& event) const { on_event(event); }
+  // Chooses entry `id` of the menu bar or of the last popup as a user would: false when no
+  // enabled entry without an action has that id, so nothing is reported.
+  bool choose_in_menu_bar(const std::string& id) const;
+  bool choose_in_popup(const std::string& id) const;
 };
 
 struct FakeWebview {
@@ -72,6 +82,17 @@ class FakePlatform final : public shell::Platform {
                                                                const shell::EngineSetup& engine,
                                                                shell::WebviewEventHandler on_event,
                                                                shell::NavigationDecider decide_navigation) override;
+  Result<void> open_with_default_handler(const shell::OpenTarget& target) override {
+    return record_open({std::nullopt, target});
+  }
+  Result<void> open_with_program(const std::string& program, const shell::OpenTarget& target) override {
+    return record_open({program, target});
+  }
+  Result<void> reveal_in_file_manager(const shell::FolderSelection& selection) override {
+    if (desktop_failure) return std::unexpected(*desktop_failure);
+    revealed.push_back(selection);
+    return {};
+  }
 
   // The most recent window or web view with that label, or null.
   std::shared_ptr<FakeWindow> window(const std::string& label) const;
@@ -79,7 +100,8 @@ class FakePlatform final : public shell::Platform {
 
   // What the shell did, in order: "init_event_loop", "run", "create_window main",
   // "position main", "show main", "create_webview main", "close_webview main",
-  // "destroy main", "quit 0".
+  // "destroy main", "quit 0"; and what the window-state store applied: "decorations main",
+  // "move main", "resize main", "maximize main", "focus main".
   std::vector<std::string> calls;
   std::vector<shell::Monitor> monitor_list{
       shell::Monitor{"primary", {{0, 0}, {1920, 1080}}, shell::PhysicalRect{{0, 0}, {1920, 1040}}, 1.0}};
@@ -94,7 +116,24 @@ class FakePlatform final : public shell::Platform {
   // Absent: the system has no pointer to read.
   std::optional<shell::CursorPosition> cursor;
 
+  // What the external opener asked of the desktop, in order.
+  struct DesktopOpen {
+    std::optional<std::string> program;
+    shell::OpenTarget target;
+    bool operator==(const DesktopOpen&) const = default;
+  };
+  std::vector<DesktopOpen> desktop_opens;
+  std::vector<shell::FolderSelection> revealed;
+  // When set, every desktop operation fails with it and records nothing.
+  std::optional<Error> desktop_failure;
+
  private:
+  Result<void> record_open(DesktopOpen open) {
+    if (desktop_failure) return std::unexpected(*desktop_failure);
+    desktop_opens.push_back(std::move(open));
+    return {};
+  }
+
   std::deque<std::function<void()>> tasks_;
   std::vector<std::shared_ptr<FakeWindow>> windows_;
   std::vector<std::shared_ptr<FakeWebview>> webviews_;

@@ -49,7 +49,7 @@ std::optional<std::vector<CommandGrant>> CapabilitySet::lookup_grants(std::strin
   for (const CommandGrant& grant : allow->second) {
     if (grant.context.matches(origin) &&
         (any_matches(grant.webviews, webview_label) || any_matches(grant.windows, window_label))) {
-      grants.push_back(grant);
+      grants.push_back(grant);  // a copy, so the lock is not held while the command runs
     }
   }
   if (grants.empty()) return std::nullopt;

@@ -77,6 +77,18 @@ class ScopeCache {
     return **values;
   }
 
+  // The scope one command call runs under: its grants' values followed by the plugin's own.
+  Result<ScopeValues<T>> command_scope_values(const std::optional<std::vector<CommandGrant>>& grants,
+                                              std::string_view plugin_key) {
+    auto values = grant_scope_values(grants);
+    if (!values) return values;
+    const auto plugin = plugin_scope_values(plugin_key);
+    if (!plugin) return plugin;
+    values->allow.insert(values->allow.end(), plugin->allow.begin(), plugin->allow.end());
+    values->deny.insert(values->deny.end(), plugin->deny.begin(), plugin->deny.end());
+    return values;
+  }
+
  private:
   template <typename Map, typename Key, typename FindEntry>
   Result<const ScopeValues<T>*> cached(Map& cache, const Key& key, const FindEntry& find_entry) {

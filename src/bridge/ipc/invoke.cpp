@@ -29,12 +29,13 @@ std::pair<std::string, std::string> split_name(std::string_view cmd) {
 }  // namespace
 
 Invoke::Invoke(InvokeRequest request, std::string window_label, std::string webview_label, PageLink page,
-               Responder responder)
+               Responder responder, InvokeAccess access)
     : request_(std::move(request)),
       window_label_(std::move(window_label)),
       webview_label_(std::move(webview_label)),
       page_(std::move(page)),
-      responder_(std::move(responder)) {
+      responder_(std::move(responder)),
+      access_(std::move(access)) {
   std::tie(plugin_, command_) = split_name(request_.cmd);
 }
 

@@ -1,5 +1,7 @@
 #include "bridge/ipc/request_transport.hpp"
 
+#include <initializer_list>
+
 #include "assets/text_decoding.hpp"
 #include "bridge/ipc/headers.hpp"
 #include "bridge/ipc/json_text.hpp"
@@ -37,8 +39,13 @@ constexpr HeaderTexts error_header{"Bridge-Error", "missing Bridge-Error header"
                                    "Bridge error header value must be a string",
                                    "Bridge error header value must be a numeric string"};
 
+using HeaderView = std::pair<std::string_view, std::string_view>;
+
 // Every answer, errors included, must be readable by a page of any origin.
-shell::ProtocolResponse respond(std::uint16_t status, shell::HeaderList headers, std::string body) {
+shell::ProtocolResponse respond(std::uint16_t status, std::initializer_list<HeaderView> own_headers, std::string body) {
+  shell::HeaderList headers;
+  headers.reserve(own_headers.size() + 2);
+  for (const auto& [name, value] : own_headers) headers.emplace_back(name, value);
   headers.emplace_back("Access-Control-Allow-Origin", "*");
   headers.emplace_back("Access-Control-Expose-Headers", "Bridge-Response");
   return {status, std::move(headers), std::move(body)};
@@ -48,7 +55,8 @@ shell::ProtocolResponse plain_text(std::uint16_t status, std::string_view text) 
   return respond(status, {{"Content-Type", "text/plain"}}, std::string(text));
 }
 
-// The path of the ipc URL, without its leading "/", is the percent-encoded command name.
+// The path of the ipc URL, without its leading "/", is the percent-encoded command name. The
+// URL is parsed whole, so query and fragment never leak into the name.
 std::string command_name(std::string_view url) {
   const auto parsed = config::Url::parse(url);
   if (!parsed) return {};
@@ -57,24 +65,27 @@ std::string command_name(std::string_view url) {
   return assets::repair_utf8(assets::percent_decode(path));
 }
 
-// A missing or non-text value is read as bytes.
-Result<std::string> content_type(const shell::HeaderList& headers) {
+// A missing or non-text value is read as bytes. The answer is one of the two types read.
+Result<std::string_view> content_type(const shell::HeaderList& headers) {
   const auto value = find_header(headers, "Content-Type");
-  if (!value || !is_visible_ascii(*value)) return std::string(octet_stream);
-  auto essence = media_type_essence(*value);
+  if (!value || !is_visible_ascii(*value)) return octet_stream;
+  // Allocates the lower-cased essence: media types compare without regard to case.
+  const auto essence = media_type_essence(*value);
   if (!essence) return fail(std::string(unknown_content_type));
-  if (*essence == octet_stream || *essence == json_type) return std::move(*essence);
+  if (*essence == octet_stream) return octet_stream;
+  if (*essence == json_type) return json_type;
   return fail(fill(content_type_not_implemented, {*value}));
 }
 
-Result<std::string> text_header(const shell::HeaderList& headers, const HeaderTexts& texts) {
+// A view into `headers`: copied only where the invoke keeps it.
+Result<std::string_view> text_header(const shell::HeaderList& headers, const HeaderTexts& texts) {
   const auto value = find_header(headers, texts.name);
   if (!value) return fail(std::string(texts.missing));
   if (!is_visible_ascii(*value)) return fail(std::string(texts.not_text));
-  return std::string(*value);
+  return *value;
 }
 
-Result<std::string> origin(const shell::HeaderList& headers) {
+Result<std::string_view> origin(const shell::HeaderList& headers) {
   auto value = text_header(headers, origin_header);
   if (value && !config::Url::parse(*value)) return fail(std::string(origin_header.malformed));
   return value;
@@ -88,40 +99,45 @@ Result<std::uint32_t> callback_id(const shell::HeaderList& headers, const Header
   return *id;
 }
 
-Result<InvokeBody> body(std::string_view type, const std::string& bytes) {
-  if (type == octet_stream) return RawBody{bytes};
+Result<InvokeBody> body(std::string_view type, std::string bytes) {
+  if (type == octet_stream) return RawBody{std::move(bytes)};
   if (bytes.empty()) return Json::object();
+  // Allocates the parsed arguments, which the invoke keeps, and the JSON reader's working stacks.
   return parse_json(bytes);
 }
 
-// Reads the call in the order that decides which failure a page sees first.
-Result<InvokeRequest> read_request(const shell::ProtocolRequest& request) {
-  InvokeRequest invoke;
-  invoke.cmd = command_name(request.url);
+// Reads the call in the order that decides which failure a page sees first; the body and the
+// headers move into the invoke once everything else has been read.
+Result<InvokeRequest> read_request(shell::ProtocolRequest& request) {
+  std::string cmd = command_name(request.url);
   const auto type = content_type(request.headers);
   if (!type) return std::unexpected(type.error());
-  auto key = text_header(request.headers, invoke_key_header);
+  const auto key = text_header(request.headers, invoke_key_header);
   if (!key) return std::unexpected(key.error());
-  invoke.invoke_key = std::move(*key);
-  auto url = origin(request.headers);
+  const auto url = origin(request.headers);
   if (!url) return std::unexpected(url.error());
-  invoke.url = std::move(*url);
   const auto callback = callback_id(request.headers, callback_header);
   if (!callback) return std::unexpected(callback.error());
-  invoke.callback = *callback;
   const auto error = callback_id(request.headers, error_header);
   if (!error) return std::unexpected(error.error());
-  invoke.error = *error;
-  auto parsed_body = body(*type, request.body);
+  auto parsed_body = body(*type, std::move(request.body));
   if (!parsed_body) return std::unexpected(parsed_body.error());
-  invoke.body = std::move(*parsed_body);
-  invoke.headers = request.headers;
-  return invoke;
+  // The views point into the headers: copied out before the headers move.
+  std::string origin_url(*url);
+  std::string invoke_key(*key);
+  // Built whole at the end, so the default body is never made only to be replaced.
+  return InvokeRequest{.cmd = std::move(cmd),
+                       .callback = *callback,
+                       .error = *error,
+                       .url = std::move(origin_url),
+                       .body = std::move(*parsed_body),
+                       .headers = std::move(request.headers),
+                       .invoke_key = std::move(invoke_key)};
 }
 
 }  // namespace
 
-std::variant<shell::ProtocolResponse, InvokeRequest> parse_ipc_request(const shell::ProtocolRequest& request,
+std::variant<shell::ProtocolResponse, InvokeRequest> parse_ipc_request(shell::ProtocolRequest request,
                                                                        bool webview_alive) {
   if (request.method == "OPTIONS") return respond(200, {{"Access-Control-Allow-Headers", "*"}}, {});
   if (request.method != "POST") return plain_text(405, method_not_allowed);
@@ -131,13 +147,11 @@ std::variant<shell::ProtocolResponse, InvokeRequest> parse_ipc_request(const she
   return std::move(*invoke);
 }
 
-shell::ProtocolResponse ipc_answer(const InvokeResponse& response) {
+shell::ProtocolResponse ipc_answer(InvokeResponse response) {
   const bool raw = response.kind == InvokeResponse::Kind::OkRaw;
   const bool ok = response.kind != InvokeResponse::Kind::Error;
-  return respond(200,
-                 {{"Content-Type", std::string(raw ? octet_stream : json_type)},
-                  {"Bridge-Response", ok ? "ok" : "error"}},
-                 response.payload);
+  return respond(200, {{"Content-Type", raw ? octet_stream : json_type}, {"Bridge-Response", ok ? "ok" : "error"}},
+                 std::move(response.payload));
 }
 
 }  // namespace questry::bridge

@@ -5,25 +5,13 @@
 #include "bridge/plugins/app/app_plugin.hpp"
 #include "bridge/plugins/app/bundle_type.hpp"
 #include "bridge/plugins/image/image_plugin.hpp"
+#include "bridge/plugins/menu/menu_plugin.hpp"
 #include "bridge/plugins/path/path_plugin.hpp"
 #include "bridge/plugins/resources/resources_plugin.hpp"
 #include "bridge/plugins/window/window_plugin.hpp"
 #include "bridge/init_scripts.hpp"
 
 namespace questry::bridge::plugins {
-namespace {
-
-// A module whose page-side part is a script; its commands come with the module itself.
-class ScriptedModule final : public shell::Plugin {
- public:
-  ScriptedModule(std::string name, std::optional<std::string> script) : Plugin(std::move(name)), script_(std::move(script)) {}
-  std::optional<std::string> initialization_script() const override { return script_; }
-
- private:
-  std::optional<std::string> script_;
-};
-
-}  // namespace
 
 std::vector<std::shared_ptr<shell::Plugin>> core_modules(ChannelQueue& queue, EventBus& events,
                                                          window::WindowDirectory& windows,
@@ -42,7 +30,7 @@ std::vector<std::shared_ptr<shell::Plugin>> core_modules(ChannelQueue& queue, Ev
   modules.push_back(std::make_shared<AppPlugin>(context, bundle_marker()));
   modules.push_back(std::make_shared<ResourcesPlugin>(resources));
   modules.push_back(std::make_shared<ImagePlugin>(resources));
-  modules.push_back(std::make_shared<ScriptedModule>("menu", std::nullopt));
+  modules.push_back(std::make_shared<menu::MenuPlugin>(resources, windows));
   modules.push_back(std::make_shared<ChannelPlugin>(queue));
   return modules;
 }

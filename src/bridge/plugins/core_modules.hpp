@@ -15,9 +15,9 @@ namespace questry::bridge::plugins {
 
 // The shell's built-in command modules in their registration order: path, event, window,
 // webview, app, resources, image, menu, then the channel module serving `queue`; the event
-// module works on `events`, the window and webview modules on `windows` and `webviews`, the
-// resources and image modules share `resources`, the app and path modules answer from
-// `context` and `environment`.
+// module works on `events`, the window, webview and menu modules on `windows` and `webviews`,
+// the resources, image and menu modules share `resources`, the app and path modules answer
+// from `context` and `environment`.
 std::vector<std::shared_ptr<shell::Plugin>> core_modules(ChannelQueue& queue, EventBus& events,
                                                          window::WindowDirectory& windows,
                                                          const webview::WebviewHosts& webviews,

@@ -32,6 +32,11 @@ class GtkPlatform final : public Platform {
                                                         const EngineSetup& engine, WebviewEventHandler on_event,
                                                         NavigationDecider decide_navigation) override;
 
+  // In gtk_desktop_open.cpp.
+  Result<void> open_with_default_handler(const OpenTarget& target) override;
+  Result<void> open_with_program(const std::string& program, const OpenTarget& target) override;
+  Result<void> reveal_in_file_manager(const FolderSelection& selection) override;
+
  private:
   std::filesystem::path extension_folder_;
   GtkWebContexts web_contexts_;

@@ -58,7 +58,14 @@ class PendingRequest {
   };
 
   static void finish_on_ui_thread(WebKitURISchemeRequest* request, std::optional<ProtocolResponse> response) {
-    g_idle_add_full(G_PRIORITY_DEFAULT, deliver, new Delivery{request, std::move(response)}, nullptr);
+    auto* delivery = new Delivery{request, std::move(response)};
+    // Commands answered while the request is being handled finish at once, without a trip
+    // through the event loop.
+    if (g_main_context_is_owner(g_main_context_default())) {
+      deliver(delivery);
+    } else {
+      g_idle_add_full(G_PRIORITY_DEFAULT, deliver, delivery, nullptr);
+    }
   }
 
   static gboolean deliver(gpointer data) {

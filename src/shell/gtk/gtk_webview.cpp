@@ -94,7 +94,7 @@ GtkNativeWebview::GtkNativeWebview(GtkNativeWindow& window, const WebviewAttribu
   g_signal_connect(webview_, "destroy", G_CALLBACK(on_destroy), this);
   if (attributes.drag_drop_enabled) connect_file_drops();
 
-  gtk_container_add(GTK_CONTAINER(window.widget()), GTK_WIDGET(webview_));
+  window.add_content(GTK_WIDGET(webview_));
   gtk_widget_show(GTK_WIDGET(webview_));
   if (attributes.focus) gtk_widget_grab_focus(GTK_WIDGET(webview_));
   webkit_web_view_load_uri(webview_, attributes.url.c_str());

@@ -12,7 +12,7 @@
 
 namespace questry::shell::gtk {
 
-// A WebKit web view filling its window's client area.
+// A WebKit web view filling its window's client area below the menu bar, if any.
 class GtkNativeWebview final : public NativeWebview {
  public:
   GtkNativeWebview(GtkNativeWindow& window, const WebviewAttributes& attributes, const EngineSetup& engine,

@@ -109,6 +109,17 @@ void GtkNativeWindow::set_outer_position(LogicalPosition position) {
   gtk_window_move(window_, logical_pixels(position.x), logical_pixels(position.y));
 }
 
+void GtkNativeWindow::set_outer_position_physical(PhysicalPosition position) {
+  // With the default gravity GTK places the frame's corner, which outer_position() reads.
+  const int scale = gtk_widget_get_scale_factor(GTK_WIDGET(window_));
+  gtk_window_move(window_, position.x / scale, position.y / scale);
+}
+
+void GtkNativeWindow::set_inner_size(PhysicalSize size) {
+  const int scale = gtk_widget_get_scale_factor(GTK_WIDGET(window_));
+  gtk_window_resize(window_, static_cast<int>(size.width) / scale, static_cast<int>(size.height) / scale);
+}
+
 void GtkNativeWindow::show() {
   if (start_maximized_) gtk_window_maximize(window_);
   if (start_fullscreen_) gtk_window_fullscreen(window_);

@@ -1,6 +1,7 @@
 #pragma once
 #include <gtk/gtk.h>
 
+#include "shell/gtk/gtk_menu.hpp"
 #include "shell/platform.hpp"
 
 namespace questry::shell::gtk {
@@ -38,6 +39,19 @@ class GtkNativeWindow final : public NativeWindow {
   config::Theme theme() const override;
   Result<CursorPosition> cursor_position() const override;
   void toggle_maximize() override;
+  void set_decorations(bool decorated) override { gtk_window_set_decorated(window_, decorated); }
+  void set_outer_position_physical(PhysicalPosition position) override;
+  void set_inner_size(PhysicalSize size) override;
+  void maximize() override { gtk_window_maximize(window_); }
+  void focus() override { gtk_window_present(window_); }
+  void set_menu_bar(const MenuView& menu, MenuActivation on_activate) override {
+    menus_.show_bar(menu, std::move(on_activate));
+  }
+  Result<void> popup_menu(const MenuView& menu, MenuActivation on_activate) override {
+    return menus_.popup(menu, std::move(on_activate));
+  }
+  // Adds the web view's widget below the menu bar, if there is one.
+  void add_content(GtkWidget* content) { menus_.add_content(content); }
 
   GtkWindow* widget() const { return window_; }
 
@@ -57,6 +71,7 @@ class GtkNativeWindow final : public NativeWindow {
   void emit(const WindowEvent& event) const;
 
   GtkWindow* window_ = nullptr;
+  GtkMenuHost menus_{window_};
   WindowEventHandler on_event_;
   bool start_maximized_ = false;
   bool start_fullscreen_ = false;

@@ -61,6 +61,8 @@ TEST(AclAuthorize, TheGateDecidesEveryEdgeCaseOfTheBuiltInSet) {
       {local, "main", "plugin:webview|create_webview_window", std::nullopt},
       {dashboard, "main", "plugin:webview|create_webview_window", std::nullopt},
       {local, "main", "plugin:tray|new", 1},
+      {local, "main", "plugin:tray|set_tooltip", 1},
+      {dashboard, "main", "plugin:tray|set_tooltip", std::nullopt},
       {local, "main", "greet", 0},
       {dashboard, "main", "greet", std::nullopt},
       {local, "main", "plugin:window", std::nullopt},

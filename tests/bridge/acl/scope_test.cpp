@@ -70,6 +70,18 @@ TEST_F(ScopeValuesTest, PluginScopesAreEmptyForAPluginWithoutAnEntry) {
   EXPECT_TRUE(app->allow.empty() && app->deny.empty());
 }
 
+TEST_F(ScopeValuesTest, ACommandsScopeIsItsGrantsValuesFollowedByThePlugins) {
+  ScopeCache<UrlScope> cache(capabilities);
+  const auto values = cache.command_scope_values(std::vector{grant_with(2), grant_with(1)}, "opener");
+  ASSERT_TRUE(values) << values.error().message;
+  EXPECT_EQ(values->allow, urls({"c", "a", "b", "mailto:*"}));
+  EXPECT_EQ(values->deny, urls({"x", "file:*"}));
+
+  const auto failed = cache.command_scope_values(std::vector{grant_with(3)}, "opener");
+  ASSERT_FALSE(failed);
+  EXPECT_TRUE(failed.error().message.starts_with("error deserializing scope: ")) << failed.error().message;
+}
+
 TEST_F(ScopeValuesTest, AValueThatDoesNotConvertFailsTheRequestForIt) {
   ScopeCache<UrlScope> cache(capabilities);
   const auto failed = cache.grant_scope_values(std::vector{grant_with(1), grant_with(3)});

@@ -11,14 +11,17 @@
 
 namespace questry::bridge::plugins {
 
-// The answer, or nothing when the plugin has no such command.
-inline std::optional<InvokeResponse> call(shell::Plugin& plugin, const std::string& command, Json body = Json::object()) {
+// The answer, or nothing when the plugin has no such command. `access` is what the access
+// check let through: the grants and their capability set, for commands that read scopes.
+inline std::optional<InvokeResponse> call(shell::Plugin& plugin, const std::string& command, Json body = Json::object(),
+                                          InvokeAccess access = {}) {
   RecordingPage page;
   InvokeRequest request;
   request.cmd = "plugin:" + plugin.name() + "|" + command;
   request.body = std::move(body);
   std::optional<InvokeResponse> answer;
-  Invoke invoke(std::move(request), "main", "main", page.link(), [&](InvokeResponse response) { answer = response; });
+  Invoke invoke(std::move(request), "main", "main", page.link(), [&](InvokeResponse response) { answer = response; },
+                std::move(access));
   if (!plugin.handle(invoke)) return std::nullopt;
   EXPECT_TRUE(answer) << command << " left unanswered";
   return answer;

@@ -1,0 +1,335 @@
+#!/usr/bin/env python3
+"""Whole-process benchmarks: the program against the bare-engine floor, in one run, under a
+private Xvfb + openbox, against pages served on 127.0.0.1.
+
+Runs alternate program and floor (A B A B ...) so that drift of a shared machine hits both;
+every figure is a median. Writes a Markdown table and the raw numbers as JSON.
+
+    bench/run.py --program build-bench/varnel-questry --floor build-bench/bench/questry-bench-floor \
+                 --map-watch build-bench/bench/questry-map-watch --port 47670 --out build-bench/bench-results
+"""
+
+import argparse
+import json
+import os
+import statistics
+import subprocess
+import sys
+import time
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "e2e"))
+import harness  # noqa: E402
+import pages  # noqa: E402
+
+TEN_MB = 10_000_000
+
+
+# ---------------------------------------------------------------- measuring a process tree
+
+def _children_of():
+    children = {}
+    for entry in os.listdir("/proc"):
+        if not entry.isdigit():
+            continue
+        try:
+            with open("/proc/%s/stat" % entry) as f:
+                fields = f.read().rsplit(")", 1)[1].split()
+        except OSError:
+            continue
+        children.setdefault(int(fields[1]), []).append(int(entry))
+    return children
+
+
+def process_tree(pid):
+    children = _children_of()
+    tree, todo = [], [pid]
+    while todo:
+        current = todo.pop()
+        tree.append(current)
+        todo.extend(children.get(current, []))
+    return tree
+
+
+def memory_kib(pid):
+    """(rss, pss) of one process in KiB, from smaps_rollup."""
+    values = {}
+    try:
+        with open("/proc/%d/smaps_rollup" % pid) as f:
+            for line in f:
+                key, _, rest = line.partition(":")
+                if key in ("Rss", "Pss"):
+                    values[key] = int(rest.split()[0])
+    except OSError:
+        return 0, 0
+    return values.get("Rss", 0), values.get("Pss", 0)
+
+
+def tree_memory(pid):
+    names = []
+    rss = pss = 0
+    for member in process_tree(pid):
+        r, p = memory_kib(member)
+        rss += r
+        pss += p
+        try:
+            with open("/proc/%d/comm" % member) as f:
+                names.append(f.read().strip())
+        except OSError:
+            pass
+    ui_rss, ui_pss = memory_kib(pid)
+    return {"tree_rss_mib": rss / 1024, "tree_pss_mib": pss / 1024,
+            "ui_rss_mib": ui_rss / 1024, "ui_pss_mib": ui_pss / 1024, "processes": sorted(names)}
+
+
+# ---------------------------------------------------------------- the two subjects
+
+class Subject:
+    def __init__(self, name, program, start_args):
+        self.name = name
+        self.program = program
+        self.start_args = start_args
+
+    def start(self, display, url):
+        return harness.App(display, program=self.program, args=self.start_args(url))
+
+
+class Bench:
+    def __init__(self, options):
+        self.options = options
+        self.display = harness.Display()
+        self.dashboard = harness.Dashboard(options.port)
+        self.arrivals = {}
+        record = self.dashboard._record_report
+
+        def stamped(report):
+            # The arrival time on the benchmark's clock, the one process start is measured on.
+            report["_arrived_ns"] = time.monotonic_ns()
+            record(report)
+        self.dashboard._record_report = stamped
+        self.dashboard.pages["/dashboard"] = ("text/html", pages.DASHBOARD)
+        self.dashboard.pages["/floor.html"] = ("text/html", pages.FLOOR_PAGE)
+        self.dashboard.pages["/floor-probe.js"] = ("text/javascript", pages.measure_script() + pages.FLOOR_PROBE)
+        base = "http://127.0.0.1:%d" % options.port
+        self.dashboard_url = base + "/dashboard"
+        self.base = base
+        self.program = Subject("program", options.program, lambda url: [])
+        self.floor = Subject("floor", options.floor, lambda url: [url])
+
+    def close(self):
+        self.dashboard.close()
+        self.display.close()
+
+    def pairs(self, rounds):
+        """program, floor, program, floor, ... for `rounds` rounds."""
+        for _ in range(rounds):
+            yield self.program
+            yield self.floor
+
+    # -- start-up and memory
+
+    def start_up(self, subject):
+        watcher = subprocess.Popen([self.options.map_watch], env=self.display.env,
+                                   stdout=subprocess.PIPE, text=True)
+        try:
+            if watcher.stdout.readline().strip() != "ready":
+                raise AssertionError("the map watcher did not start")
+            started = time.monotonic_ns()
+            with subject.start(self.display, self.dashboard_url) as app:
+                mapped = int(watcher.stdout.readline())
+                loaded = self.dashboard.wait_report(lambda r: r.get("kind") == "loaded", timeout=60)
+                # Let the engine's processes finish what the load started before reading memory.
+                time.sleep(self.options.settle)
+                memory = tree_memory(app.pid)
+        finally:
+            watcher.kill()
+            watcher.wait()
+        return {"mapped_ms": (mapped - started) / 1e6, "loaded_ms": (loaded["_arrived_ns"] - started) / 1e6, **memory}
+
+    # -- page measurements
+
+    def page_run(self, subject, params, message_transport):
+        query = "&".join("%s=%d" % item for item in params.items())
+        if subject is self.program:
+            page = "probe-no-ipc.html" if message_transport else "probe.html"
+            self.dashboard.pages["/probe.js"] = (
+                "text/javascript",
+                "const B = window.__BRIDGE_INTERNALS__;\n" + pages.measure_script() + pages.PROGRAM_PROBE)
+            script = "location.href = 'questry://localhost/%s?%s';" % (page, query)
+            self.dashboard.pages["/dashboard"] = ("text/html", "<!doctype html><script>%s</script>" % script)
+            try:
+                with subject.start(self.display, self.dashboard_url):
+                    return self._measured()
+            finally:
+                self.dashboard.pages["/dashboard"] = ("text/html", pages.DASHBOARD)
+        if message_transport:
+            query += "&message=1"
+        with subject.start(self.display, "%s/floor.html?%s" % (self.base, query)):
+            return self._measured()
+
+    def _measured(self):
+        result = self.dashboard.wait_report(lambda r: r.get("kind") in ("measured", "failed"),
+                                            timeout=self.options.page_timeout)
+        if result["kind"] == "failed":
+            raise AssertionError("the benchmark page failed: %s" % result["error"])
+        return result
+
+
+# ---------------------------------------------------------------- the run
+
+def run(options):
+    bench = Bench(options)
+    raw = {"start_up": {"program": [], "floor": []}, "requests": {"program": [], "floor": []},
+           "messages": {"program": [], "floor": []}, "transfers": {"program": [], "floor": []}}
+    try:
+        for subject in bench.pairs(options.rounds):
+            raw["start_up"][subject.name].append(bench.start_up(subject))
+        calls = {"calls": options.calls, "burst": options.burst}
+        for subject in bench.pairs(options.page_rounds):
+            raw["requests"][subject.name].append(bench.page_run(subject, calls, message_transport=False))
+            raw["messages"][subject.name].append(bench.page_run(subject, calls, message_transport=True))
+            raw["transfers"][subject.name].append(
+                bench.page_run(subject, {"transfers": options.transfers}, message_transport=False))
+    finally:
+        bench.close()
+    raw["size"] = executable_size(options.program)
+    return raw
+
+
+def executable_size(program):
+    stripped = program + ".stripped"
+    subprocess.run(["strip", "-o", stripped, program], check=True)
+    size = os.path.getsize(stripped)
+    os.remove(stripped)
+    libraries = subprocess.run(["ldd", program], capture_output=True, text=True, check=True).stdout
+    unused = subprocess.run(["ldd", "-u", "-r", program], capture_output=True, text=True).stdout
+    return {"stripped_bytes": size,
+            "needed": sorted(line.split()[0] for line in libraries.splitlines() if "=>" in line),
+            "unused": [line.strip() for line in unused.splitlines()[1:] if line.strip()]}
+
+
+def med(values):
+    return statistics.median(values) if values else float("nan")
+
+
+def spread(values):
+    return (max(values) - min(values)) / 2 if len(values) > 1 else 0.0
+
+
+def summarize(raw):
+    """Rows of (figure, program, floor, ratio, target, met); `lower` says which way is better."""
+    rows = []
+
+    def add(figure, unit, program_values, floor_values, limit, lower=True):
+        p, f = med(program_values), med(floor_values)
+        ratio = p / f if f else float("nan")
+        met = ratio <= limit if lower else ratio >= limit
+        target = ("≤ %.2f × floor" if lower else "≥ %.2f × floor") % limit
+        rows.append({"figure": figure, "unit": unit, "program": p, "program_spread": spread(program_values),
+                     "floor": f, "floor_spread": spread(floor_values), "ratio": ratio, "target": target, "met": met})
+
+    def field(section, subject, *path):
+        values = []
+        for entry in raw[section][subject]:
+            for key in path:
+                entry = entry[key]
+            values.append(entry)
+        return values
+
+    for key, figure in (("mapped_ms", "start-up: process start → window mapped"),
+                        ("loaded_ms", "start-up: process start → dashboard load event")):
+        add(figure, "ms", field("start_up", "program", key), field("start_up", "floor", key), 1.05)
+    add("memory: process tree resident (RSS)", "MiB", field("start_up", "program", "tree_rss_mib"),
+        field("start_up", "floor", "tree_rss_mib"), 1.05)
+    add("memory: process tree proportional (PSS)", "MiB", field("start_up", "program", "tree_pss_mib"),
+        field("start_up", "floor", "tree_pss_mib"), 1.05)
+    add("memory: UI process resident (RSS)", "MiB", field("start_up", "program", "ui_rss_mib"),
+        field("start_up", "floor", "ui_rss_mib"), 1.05)
+    for section, name in (("requests", "request transport"), ("messages", "message transport")):
+        add("invoke %s: median per call" % name, "µs", field(section, "program", "sequential", "median_us"),
+            field(section, "floor", "sequential", "median_us"), 1.25)
+        add("invoke %s: p99 per call" % name, "µs", field(section, "program", "sequential", "p99_us"),
+            field(section, "floor", "sequential", "p99_us"), 1.25)
+        add("invoke %s: calls per second" % name, "1/s", field(section, "program", "sequential", "calls_per_s"),
+            field(section, "floor", "sequential", "calls_per_s"), 0.8, lower=False)
+        add("invoke %s: burst of concurrent calls" % name, "ms", field(section, "program", "burst", "ms"),
+            field(section, "floor", "burst", "ms"), 1.25)
+    add("10 MB result over the request transport", "MB/s", field("transfers", "program", "transfer", "median_mb_s"),
+        field("transfers", "floor", "transfer", "median_mb_s"), 0.8, lower=False)
+    add("10 MB channel message (parked and fetched)", "MB/s", field("transfers", "program", "channel", "median_mb_s"),
+        field("transfers", "floor", "transfer", "median_mb_s"), 0.8, lower=False)
+    return rows
+
+
+def burst_checks(raw):
+    checks = []
+    for section in ("requests", "messages"):
+        for entry in raw[section]["program"]:
+            burst = entry.get("burst")
+            if burst:
+                checks.append(burst["settled_once"])
+    return all(checks)
+
+
+def markdown(rows, raw, options):
+    lines = ["| figure | program | floor | ratio | target | met |", "|---|---|---|---|---|---|"]
+    for row in rows:
+        lines.append("| %s | %.4g ± %.2g %s | %.4g ± %.2g %s | %.2f | %s | %s |" % (
+            row["figure"], row["program"], row["program_spread"], row["unit"], row["floor"],
+            row["floor_spread"], row["unit"], row["ratio"], row["target"], "yes" if row["met"] else "no"))
+    size = raw["size"]
+    lines += ["", "Medians ± half the range over %d start-up rounds and %d page rounds; %d sequential calls "
+              "(timed in batches of %d), bursts of %d concurrent calls, %d transfers of 10 MB per round."
+              % (options.rounds, options.page_rounds, options.calls, pages.BATCH, options.burst, options.transfers),
+              "Every burst call settled exactly once: %s." % ("yes" if burst_checks(raw) else "NO"),
+              "Stripped executable: %.2f MiB; %d shared libraries; unused direct dependencies: %s."
+              % (size["stripped_bytes"] / 2**20, len(size["needed"]), ", ".join(size["unused"]) or "none")]
+    return "\n".join(lines) + "\n"
+
+
+def micro_table(path):
+    """The in-process benchmarks: the median of each benchmark's repetitions."""
+    with open(path) as f:
+        results = json.load(f)["benchmarks"]
+    lines = ["| in-process operation | time per operation | allocations per operation |", "|---|---|---|"]
+    for entry in results:
+        if entry.get("run_type") == "aggregate" and entry.get("aggregate_name") != "median":
+            continue
+        name = entry.get("run_name", entry["name"])
+        allocs = entry.get("allocs/op")
+        lines.append("| %s | %.4g %s | %s |" % (name, entry["real_time"], entry["time_unit"],
+                                              "%.3g" % allocs if allocs is not None else "—"))
+    return "\n".join(lines) + "\n"
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser.add_argument("--program", required=True)
+    parser.add_argument("--floor", required=True)
+    parser.add_argument("--map-watch", required=True)
+    parser.add_argument("--port", type=int, required=True, help="the port the program's dashboard URL names")
+    parser.add_argument("--micro", help="Google Benchmark JSON of the in-process benchmarks, added to the table")
+    parser.add_argument("--out", required=True, help="path prefix of the .md and .json results")
+    parser.add_argument("--rounds", type=int, default=9, help="start-up and memory rounds")
+    parser.add_argument("--page-rounds", type=int, default=3)
+    parser.add_argument("--calls", type=int, default=10_000)
+    parser.add_argument("--burst", type=int, default=10_000)
+    parser.add_argument("--transfers", type=int, default=5)
+    parser.add_argument("--settle", type=float, default=2.0, help="seconds between load and the memory reading")
+    parser.add_argument("--page-timeout", type=float, default=300)
+    options = parser.parse_args()
+
+    raw = run(options)
+    rows = summarize(raw)
+    table = markdown(rows, raw, options)
+    if options.micro:
+        table += "\n" + micro_table(options.micro)
+    with open(options.out + ".json", "w") as f:
+        json.dump({"rows": rows, "raw": raw}, f, indent=2)
+    with open(options.out + ".md", "w") as f:
+        f.write(table)
+    sys.stdout.write(table)
+    return 0 if burst_checks(raw) else 1
+
+
+if __name__ == "__main__":
+    sys.exit(main())

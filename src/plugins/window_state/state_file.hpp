@@ -1,0 +1,19 @@
+#pragma once
+// The text of the state file: a JSON object from window label to record.
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "plugins/window_state/saved_window_state.hpp"
+
+namespace questry::plugins::window_state {
+
+// The table in `text`, or nothing when it is not exactly a valid state file: one object of
+// records, each with all ten keys exactly once (others are skipped), numbers in range and
+// nothing but white space after it.
+std::optional<StateTable> parse_state_file(std::string_view text);
+
+// Two-space indentation, record keys in their fixed order, no line break at the end.
+std::string serialize_state_file(const StateTable& table);
+
+}  // namespace questry::plugins::window_state

@@ -1,0 +1,18 @@
+#pragma once
+// The state file on disk: read once at start-up, written whole at each save.
+#include <filesystem>
+#include <optional>
+
+#include "config/result.hpp"
+#include "plugins/window_state/saved_window_state.hpp"
+
+namespace questry::plugins::window_state {
+
+// The file's table; empty when there is no folder, no readable file or no valid content.
+// The file is never changed here.
+StateTable load_state_file(const std::optional<std::filesystem::path>& folder);
+
+// Creates the folder with its missing parents and replaces the file with the table.
+Result<void> write_state_file(const std::optional<std::filesystem::path>& folder, const StateTable& table);
+
+}  // namespace questry::plugins::window_state

@@ -15,7 +15,8 @@ addEventListener('load', () => fetch('/report', {method: 'POST', body: JSON.stri
 </script>"""
 
 # Shared by both subjects: `call()` makes one round trip and resolves when it is answered;
-# `fetchBig()` resolves with the byte length of one 10 MB answer.
+# `fetchBig()` resolves with the byte length of one 10 MB answer; each of `channels` does the
+# same through a channel.
 _MEASURE = """
 const BATCH = %(batch)d;
 function median(xs) { const s = [...xs].sort((a, b) => a - b); return s[Math.floor(s.length / 2)]; }
@@ -54,13 +55,13 @@ async function transfer(fetchBig, runs) {
   return {median_mb_s: median(rates), bytes};
 }
 
-async function measure(params, call, fetchBig, fetchChannel) {
+async function measure(params, call, fetchBig, channels) {
   const result = {kind: 'measured'};
   if (params.calls) result.sequential = await sequential(call, params.calls);
   if (params.burst) result.burst = await burst(call, params.burst);
   if (params.transfers) {
     result.transfer = await transfer(fetchBig, params.transfers);
-    if (fetchChannel) result.channel = await transfer(fetchChannel, params.transfers);
+    for (const [name, fetchOne] of Object.entries(channels)) result[name] = await transfer(fetchOne, params.transfers);
   }
   return result;
 }
@@ -83,19 +84,21 @@ PROGRAM_PROBE = """
 const BIG = 10000000;
 function call() { return B.invoke('plugin:app|version'); }
 function fetchBig() { return B.invoke('plugin:e2e|big', {size: BIG, raw: true}).then((b) => b.byteLength); }
-function fetchChannel() {
-  return new Promise((resolve) => {
+// One message of BIG bytes, parked and fetched: raw bytes, or a JSON string of BIG - 2
+// characters (BIG bytes of JSON) that the page parses.
+function channelTransfer(raw) {
+  return () => new Promise((resolve) => {
     // The end marker can overtake the message, which is fetched separately.
     let length = 0, received = 0, total = null;
     const id = B.transformCallback((message) => {
-      if (message.end) total = message.index; else { received++; length += message.message.length; }
+      if (message.end) total = message.index;
+      else { received++; length += raw ? message.message.byteLength : message.message.length + 2; }
       if (total !== null && received === total) resolve(length);
     });
-    // One string of BIG - 2 characters: BIG bytes of JSON, parked and fetched as one message.
-    B.invoke('plugin:e2e|stream', {channel: '__CHANNEL__:' + id, count: 1, size: BIG - 2});
+    B.invoke('plugin:e2e|stream', {channel: '__CHANNEL__:' + id, count: 1, size: raw ? BIG : BIG - 2, raw});
   });
 }
-finish(measure(PARAMS, call, fetchBig, fetchChannel));
+finish(measure(PARAMS, call, fetchBig, {channel: channelTransfer(true), json_channel: channelTransfer(false)}));
 """
 
 # Runs in the floor, on a loopback page: raw fetches to its scheme, or raw message +
@@ -110,7 +113,7 @@ function messageCall() {
   return new Promise((resolve) => { waiting.push(resolve); window.webkit.messageHandlers.floor.postMessage('{}'); });
 }
 function fetchBig() { return fetch('floor://localhost/big').then((r) => r.arrayBuffer()).then((b) => b.byteLength); }
-finish(measure(PARAMS, PARAMS.message ? messageCall : fetchCall, fetchBig, null));
+finish(measure(PARAMS, PARAMS.message ? messageCall : fetchCall, fetchBig, {}));
 """
 
 FLOOR_PAGE = """<!doctype html><meta charset="utf-8"><title>floor probe</title>

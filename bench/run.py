@@ -222,8 +222,11 @@ def summarize(raw):
     def add(figure, unit, program_values, floor_values, limit, lower=True):
         p, f = med(program_values), med(floor_values)
         ratio = p / f if f else float("nan")
-        met = ratio <= limit if lower else ratio >= limit
-        target = ("≤ %.2f × floor" if lower else "≥ %.2f × floor") % limit
+        if limit is None:  # shown for comparison, no target
+            met, target = None, "—"
+        else:
+            met = ratio <= limit if lower else ratio >= limit
+            target = ("≤ %.2f × floor" if lower else "≥ %.2f × floor") % limit
         rows.append({"figure": figure, "unit": unit, "program": p, "program_spread": spread(program_values),
                      "floor": f, "floor_spread": spread(floor_values), "ratio": ratio, "target": target, "met": met})
 
@@ -255,8 +258,12 @@ def summarize(raw):
             field(section, "floor", "burst", "ms"), 1.25)
     add("10 MB result over the request transport", "MB/s", field("transfers", "program", "transfer", "median_mb_s"),
         field("transfers", "floor", "transfer", "median_mb_s"), 0.8, lower=False)
-    add("10 MB channel message (parked and fetched)", "MB/s", field("transfers", "program", "channel", "median_mb_s"),
-        field("transfers", "floor", "transfer", "median_mb_s"), 0.8, lower=False)
+    add("10 MB channel message of bytes (parked and fetched)", "MB/s",
+        field("transfers", "program", "channel", "median_mb_s"), field("transfers", "floor", "transfer", "median_mb_s"),
+        0.8, lower=False)
+    add("10 MB channel message as a JSON string (parsed by the page)", "MB/s",
+        field("transfers", "program", "json_channel", "median_mb_s"),
+        field("transfers", "floor", "transfer", "median_mb_s"), None, lower=False)
     return rows
 
 
@@ -275,7 +282,8 @@ def markdown(rows, raw, options):
     for row in rows:
         lines.append("| %s | %.4g ± %.2g %s | %.4g ± %.2g %s | %.2f | %s | %s |" % (
             row["figure"], row["program"], row["program_spread"], row["unit"], row["floor"],
-            row["floor_spread"], row["unit"], row["ratio"], row["target"], "yes" if row["met"] else "no"))
+            row["floor_spread"], row["unit"], row["ratio"], row["target"],
+            "—" if row["met"] is None else "yes" if row["met"] else "no"))
     size = raw["size"]
     lines += ["", "Medians ± half the range over %d start-up rounds and %d page rounds; %d sequential calls "
               "(timed in batches of %d), bursts of %d concurrent calls, %d transfers of 10 MB per round."

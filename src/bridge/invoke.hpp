@@ -141,7 +141,11 @@ Result<T> Invoke::arg(std::string_view key) const {
   if (!found) return std::unexpected(found.error());
   if constexpr (optional) {
     if (*found == nullptr || (*found)->is_null()) return T{};
-    return read<typename T::value_type>(key, **found);
+    // Unwrapped by hand: an expected<bool> would convert to optional<bool> through its
+    // explicit operator bool instead of its value.
+    auto value = read<typename T::value_type>(key, **found);
+    if (!value) return std::unexpected(value.error());
+    return T{std::move(*value)};
   } else {
     return read<T>(key, **found);
   }

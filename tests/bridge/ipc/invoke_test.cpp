@@ -64,6 +64,11 @@ TEST_F(InvokeTest, DecodesArguments) {
   EXPECT_EQ(invoke.arg<std::optional<std::string>>("none"), std::nullopt);
   EXPECT_EQ(invoke.arg<std::optional<std::string>>("absent"), std::nullopt);
   EXPECT_EQ(make(Json::array({1})).arg<std::optional<int>>("n"), std::nullopt);
+  // A present false must stay false, not become "present".
+  const auto flags = make(Json{{"off", false}, {"on", true}});
+  EXPECT_EQ(flags.arg<std::optional<bool>>("off").value(), std::optional<bool>(false));
+  EXPECT_EQ(flags.arg<std::optional<bool>>("on").value(), std::optional<bool>(true));
+  EXPECT_EQ(invoke.arg<std::optional<int>>("n").value(), std::optional<int>(5));
 }
 
 TEST_F(InvokeTest, ReportsArgumentFailuresWithTheKeyAndCommand) {

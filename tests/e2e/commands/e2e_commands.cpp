@@ -1,6 +1,7 @@
 #include "e2e_commands.hpp"
 
 #include <cstdio>
+#include <optional>
 #include <thread>
 
 #include "bridge/invoke.hpp"
@@ -9,6 +10,15 @@ namespace questry::e2e {
 namespace {
 
 constexpr const char* commands[] = {"echo", "big", "stream", "record"};
+
+// "abc…zabc…" of `size` bytes, doubled into place: benchmarks move it, so making it must
+// stay cheap next to moving it.
+std::string alphabet_pattern(std::size_t size) {
+  std::string pattern = "abcdefghijklmnopqrstuvwxyz";
+  while (pattern.size() < size) pattern += pattern;
+  pattern.resize(size);
+  return pattern;
+}
 
 class CommandsPlugin final : public shell::Plugin {
  public:
@@ -39,8 +49,7 @@ class CommandsPlugin final : public shell::Plugin {
     const auto raw = invoke.arg<bool>("raw");
     if (!size) return invoke.reject(size.error().message), true;
     if (!raw) return invoke.reject(raw.error().message), true;
-    std::string body(*size, '\0');
-    for (std::size_t i = 0; i < body.size(); ++i) body[i] = static_cast<char>('a' + i % 26);
+    std::string body = alphabet_pattern(*size);
     if (*raw) {
       invoke.resolve_raw(std::move(body));
     } else {
@@ -49,17 +58,25 @@ class CommandsPlugin final : public shell::Plugin {
     return true;
   }
 
-  // Sends `count` strings of `size` characters on the channel from a worker thread, then
-  // drops the channel so the page sees the end marker.
+  // Sends `count` messages of `size` characters on the channel from a worker thread — JSON
+  // strings, or raw bytes when `raw` is true — then drops the channel so the page sees the
+  // end marker.
   static bool stream(bridge::Invoke& invoke) {
     auto channel = invoke.channel_arg("channel");
     const auto count = invoke.arg<int>("count");
     const auto size = invoke.arg<std::size_t>("size");
+    const auto raw = invoke.arg<std::optional<bool>>("raw");
     if (!channel) return invoke.reject(channel.error().message), true;
     if (!count) return invoke.reject(count.error().message), true;
     if (!size) return invoke.reject(size.error().message), true;
-    std::thread([channel = std::move(*channel), count = *count, size = *size]() mutable {
-      for (int i = 0; i < count; ++i) channel.send(bridge::ChannelBody::json(bridge::Json(std::string(size, 'x')).dump()));
+    if (!raw) return invoke.reject(raw.error().message), true;
+    std::thread([channel = std::move(*channel), count = *count, size = *size, raw = raw->value_or(false)]() mutable {
+      for (int i = 0; i < count; ++i) {
+        // Written out directly: "x" needs no escaping, and the serializer's scan of a long
+        // string would be this command's cost, not the channel's.
+        channel.send(raw ? bridge::ChannelBody::bytes(std::string(size, 'x'))
+                         : bridge::ChannelBody::json('"' + std::string(size, 'x') + '"'));
+      }
     }).detach();
     invoke.resolve(nullptr);
     return true;

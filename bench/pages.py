@@ -104,8 +104,12 @@ finish(measure(PARAMS, call, fetchBig, {channel: channelTransfer(true), json_cha
 # Runs in the floor, on a loopback page: raw fetches to its scheme, or raw message +
 # evaluate round trips.
 FLOOR_PROBE = """
+// With `headers`, each fetch carries the four headers every bridge request carries.
+const BRIDGE_HEADERS = {'Content-Type': 'application/json', 'Bridge-Callback': '1234567890',
+                        'Bridge-Error': '987654321', 'Bridge-Invoke-Key': 'x'.repeat(20)};
 function fetchCall() {
-  return fetch('floor://localhost/version', {method: 'POST', body: '{}'}).then((r) => r.json());
+  const init = {method: 'POST', body: '{}', headers: PARAMS.headers ? BRIDGE_HEADERS : {}};
+  return fetch('floor://localhost/version', init).then((r) => r.json());
 }
 const waiting = [];
 window.__floorAnswer = () => waiting.shift()();

@@ -179,7 +179,8 @@ class Bench:
 def run(options):
     bench = Bench(options)
     raw = {"start_up": {"program": [], "floor": []}, "requests": {"program": [], "floor": []},
-           "messages": {"program": [], "floor": []}, "transfers": {"program": [], "floor": []}}
+           "messages": {"program": [], "floor": []}, "transfers": {"program": [], "floor": []},
+           "floor_requests_with_headers": []}
     try:
         for subject in bench.pairs(options.rounds):
             raw["start_up"][subject.name].append(bench.start_up(subject))
@@ -187,6 +188,9 @@ def run(options):
         for subject in bench.pairs(options.page_rounds):
             raw["requests"][subject.name].append(bench.page_run(subject, calls, message_transport=False))
             raw["messages"][subject.name].append(bench.page_run(subject, calls, message_transport=True))
+            if subject is bench.floor:
+                raw["floor_requests_with_headers"].append(
+                    bench.page_run(subject, dict(calls, headers=1), message_transport=False))
             raw["transfers"][subject.name].append(
                 bench.page_run(subject, {"transfers": options.transfers}, message_transport=False))
     finally:
@@ -256,6 +260,9 @@ def summarize(raw):
             field(section, "floor", "sequential", "calls_per_s"), 0.8, lower=False)
         add("invoke %s: burst of concurrent calls" % name, "ms", field(section, "program", "burst", "ms"),
             field(section, "floor", "burst", "ms"), 1.25)
+    add("invoke request transport: median per call, against a floor fetch with the same four headers", "µs",
+        field("requests", "program", "sequential", "median_us"),
+        [entry["sequential"]["median_us"] for entry in raw["floor_requests_with_headers"]], None)
     add("10 MB result over the request transport", "MB/s", field("transfers", "program", "transfer", "median_mb_s"),
         field("transfers", "floor", "transfer", "median_mb_s"), 0.8, lower=False)
     add("10 MB channel message of bytes (parked and fetched)", "MB/s",
@@ -325,6 +332,9 @@ def main():
     parser.add_argument("--settle", type=float, default=2.0, help="seconds between load and the memory reading")
     parser.add_argument("--page-timeout", type=float, default=300)
     options = parser.parse_args()
+    # The subjects start in throw-away homes.
+    for name in ("program", "floor", "map_watch"):
+        setattr(options, name, os.path.abspath(getattr(options, name)))
 
     raw = run(options)
     rows = summarize(raw)

@@ -9,6 +9,7 @@ packages=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth openbox xdotool wmctrl x11-utils imagemagick python3
   webkit2gtk-driver iproute2 util-linux
+  clang-16 libclang-rt-16-dev
 )
 
 missing=()

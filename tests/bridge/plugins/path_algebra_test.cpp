@@ -35,6 +35,17 @@ TEST(PathAlgebra, NormalizeCommand) {
       {windows, "//server/share/a", R"(//server/share\a)"},  // the prefix stays as written
       {windows, R"(\\?\C:\dir\x)", R"(C:\dir\x)"},
       {windows, R"(\\?\UNC\server\share\x)", R"(\\?\UNC\server\share\x)"},
+      // Prefixes that end in a separator: the root adds none, and a second pass changes nothing.
+      {windows, R"(\\?\)", R"(\\?\)"},
+      {windows, R"(\\?)", R"(\\?\)"},
+      {windows, R"(\\.\)", R"(\\.\)"},
+      {windows, R"(\\?\/\x)", R"(\\?\/\x)"},  // "/" is a verbatim prefix's name, not its root
+      // Doubled separators before a share or device name belong to the prefix, not to the path.
+      {windows, R"(\\server\\share\a)", R"(\\server\\share\a)"},
+      {windows, R"(\\.\\pipe\x)", R"(\\.\\pipe\x)"},
+      {windows, R"(\\?\\name\x)", R"(\\?\\name\x)"},
+      {windows, R"(.\C:\x)", R"(.\C:\x)"},  // still relative: not the drive C:
+      {windows, R"(a\..\C:)", R"(.\C:)"},
       {posix, ".", "."},
       {posix, "..", ".."},
       {posix, "a/b/", "a/b/"},
@@ -76,6 +87,7 @@ TEST(PathAlgebra, ResolveAppliesEachElementToTheCurrentDirectory) {
       {windows, R"(C:\work)", {"a", R"(D:\x)", "y"}, R"(D:\x\y)"},
       {windows, R"(C:\work)", {R"(\top)"}, R"(C:\top)"},
       {windows, R"(\\?\C:\work)", {"a"}, R"(C:\work\a)"},
+      {windows, R"(\\?\C:\work)", {"/top"}, R"(C:\top)"},
       {posix, "/work", {}, "/work"},
       {posix, "/work", {"a/", "../b"}, "/work/b"},
       {posix, "/work", {"a", "/etc", "x"}, "/etc/x"},

@@ -25,7 +25,11 @@ std::string normalize(const PathSyntax& syntax, std::string_view path) {
     }
   }
   std::string text(parsed.prefix());
-  if (parsed.root) text += syntax.separator;
+  // A prefix without a name ("\\?\", "\\.\") already ends in the root's separator. Only the
+  // main one counts: a verbatim prefix takes "/" as part of its name.
+  if (parsed.root && !text.ends_with(syntax.separator)) text += syntax.separator;
+  // A first component such as "C:" would read as a drive once its ".\" is gone.
+  if (text.empty() && !kept.empty() && syntax.parse(kept.front()).prefix_end > 0) text = {'.', syntax.separator};
   for (std::size_t index = 0; index < kept.size(); ++index) {
     if (index > 0) text += syntax.separator;
     text += kept[index];
@@ -45,7 +49,8 @@ std::string push(const PathSyntax& syntax, std::string base, std::string_view ta
   const ParsedPath parsed_tail = syntax.parse(tail);
   if (parsed_tail.prefix_end > 0 || parsed_tail.root) {
     if (parsed_tail.prefix_end > 0) return std::string(tail);
-    return std::string(syntax.parse(base).prefix()) + std::string(tail);
+    // The root is written with the main separator: after a verbatim prefix "/" would be a name.
+    return std::string(syntax.parse(base).prefix()) + syntax.separator + std::string(tail.substr(1));
   }
   if (!base.empty() && !ends_in_separator(syntax, base)) base += syntax.separator;
   return base + std::string(tail);

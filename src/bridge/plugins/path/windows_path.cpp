@@ -22,11 +22,19 @@ std::size_t piece_end(std::string_view text, std::size_t from, bool (*is_separat
   return static_cast<std::size_t>(found - text.begin());
 }
 
+// Where the name that starts at `from` ends. Separators before it are skipped: doubled
+// separators name nothing, and a prefix that stopped at them would take in the first
+// component once the path is normalized.
+std::size_t name_end(std::string_view text, std::size_t from, bool (*is_separator)(char)) {
+  while (from < text.size() && is_separator(text[from])) ++from;
+  return piece_end(text, from, is_separator);
+}
+
 // "server\share" from `from` on: the end of the share, or of the server when no share follows.
 std::size_t share_end(std::string_view text, std::size_t from, bool (*is_separator)(char)) {
-  const std::size_t server = piece_end(text, from, is_separator);
+  const std::size_t server = name_end(text, from, is_separator);
   if (server == text.size()) return server;
-  return piece_end(text, server + 1, is_separator);
+  return name_end(text, server + 1, is_separator);
 }
 
 struct Prefix {
@@ -42,9 +50,9 @@ Prefix find_prefix(std::string_view text) {
       return {share_end(text, verbatim.size() + verbatim_share.size(), is_backslash), true, true};
     }
     if (is_drive(rest)) return {verbatim.size() + 2, false, true};
-    return {piece_end(text, verbatim.size(), is_backslash), true, true};
+    return {name_end(text, verbatim.size(), is_backslash), true, true};
   }
-  if (text.starts_with(device)) return {piece_end(text, device.size(), is_any_slash), true, false};
+  if (text.starts_with(device)) return {name_end(text, device.size(), is_any_slash), true, false};
   if (text.size() > 2 && is_any_slash(text[0]) && is_any_slash(text[1]) && !is_any_slash(text[2])) {
     return {share_end(text, 2, is_any_slash), true, false};
   }

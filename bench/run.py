@@ -307,9 +307,12 @@ def micro_table(path):
         results = json.load(f)["benchmarks"]
     lines = ["| in-process operation | time per operation | allocations per operation |", "|---|---|---|"]
     for entry in results:
+        name = entry.get("run_name", entry["name"])
+        if entry.get("aggregate_name") == "BigO":
+            lines.append("| %s, growth | ≈ %.3g %s × N | — |" % (name, entry["real_coefficient"], entry["time_unit"]))
+            continue
         if entry.get("run_type") == "aggregate" and entry.get("aggregate_name") != "median":
             continue
-        name = entry.get("run_name", entry["name"])
         allocs = entry.get("allocs/op")
         lines.append("| %s | %.4g %s | %s |" % (name, entry["real_time"], entry["time_unit"],
                                               "%.3g" % allocs if allocs is not None else "—"))

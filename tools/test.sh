@@ -8,16 +8,20 @@ cd "$(dirname "$0")/.."
 bash tools/setup.sh
 # The end-to-end tests serve the dashboard on this loopback port.
 dashboard_port=47655
-cmake -S . -B build-test -G Ninja -DQUESTRY_DASHBOARD_URL="http://127.0.0.1:${dashboard_port}/dashboard" \
+# Unoptimized and without debug information: that halves the compile time on a small machine,
+# and the tests check behaviour, not speed (the benchmarks build in release mode).
+cmake -S . -B build-test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-O0 \
+  -DQUESTRY_DASHBOARD_URL="http://127.0.0.1:${dashboard_port}/dashboard" \
   -DQUESTRY_FRONTEND_DIST="$PWD/tests/e2e/frontend" -DQUESTRY_E2E_COMMANDS=ON
 cmake --build build-test
 ctest --test-dir build-test --output-on-failure --parallel "$(nproc)" "$@"
 
 # One more build, clang with ASan + UBSan: the unit tests, and each fuzz target briefly over
 # its seeds and kept regressions. Neither the program nor the end-to-end tests are built here;
-# unoptimized, because that halves the compile time and the checks find the same faults.
+# unoptimized, because that halves the compile time and the checks find the same faults, with
+# line tables only, which is all a sanitizer report needs.
 cmake -S . -B build-sanitize -G Ninja -DCMAKE_CXX_COMPILER=clang++-16 -DQUESTRY_FUZZ=ON -DQUESTRY_BENCHMARKS=OFF \
-  -DCMAKE_BUILD_TYPE=Debug \
+  -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O0 -gline-tables-only" \
   -DQUESTRY_DASHBOARD_URL="http://127.0.0.1:${dashboard_port}/dashboard" -DQUESTRY_FRONTEND_DIST="$PWD/tests/e2e/frontend"
 cmake --build build-sanitize --target questry_unit_tests questry_fuzz_targets
 ASAN_SYMBOLIZER_PATH=$(command -v llvm-symbolizer-16 || command -v addr2line) \

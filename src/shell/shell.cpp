@@ -25,7 +25,7 @@ Shell::Shell(Platform& platform, config::AppContext context, PluginRegistry plug
                                           const WindowEvent& event) { on_window_event(label, event); },
                    .last_window_destroyed = [this] { request_exit(std::nullopt); },
                    .close_blocked = [this](const std::string& label) { return event_bus_.close_blocked(label); },
-                   .document_started = [this](const std::string& label) { event_bus_.forget_webview_document(label); },
+                   .document_gone = [this](const std::string& label) { event_bus_.forget_webview_document(label); },
                    .window_created =
                        [this](const std::string& label) {
                          event_bus_.emit(std::string(bridge::builtin_event::window_created), {{"label", label}});

@@ -20,6 +20,8 @@ struct PageFullscreenChanged {
 struct DocumentStarted {
   std::string url;
 };
+// The engine's content process died and took the document with it.
+struct ContentProcessGone {};
 // A string the page posted through the global `ipc` object, with the posting page's URL.
 struct IpcMessage {
   std::string url;
@@ -27,6 +29,6 @@ struct IpcMessage {
 };
 
 using WebviewEvent = std::variant<PageCloseRequested, WebviewFocusChanged, PageFullscreenChanged, DragEnter, DragOver,
-                                  DragDrop, DragLeave, IpcMessage, DocumentStarted>;
+                                  DragDrop, DragLeave, IpcMessage, DocumentStarted, ContentProcessGone>;
 
 }  // namespace questry::shell

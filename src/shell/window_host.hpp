@@ -48,8 +48,9 @@ class WindowHost {
     std::function<void()> last_window_destroyed;
     // Whether a page keeps the window from closing; asked before the listeners see a close request.
     std::function<bool(const std::string& label)> close_blocked;
-    // A new document started in a web view: whatever the old one registered is void.
-    std::function<void(const std::string& webview_label)> document_started;
+    // A web view's document is gone (a new one started, or its process died): whatever it
+    // registered is void.
+    std::function<void(const std::string& webview_label)> document_gone;
     std::function<void(const std::string& window_label)> window_created;
     std::function<void(const std::string& webview_label)> webview_created;
   };

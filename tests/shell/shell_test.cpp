@@ -284,6 +284,26 @@ TEST_F(ShellTest, FollowsThePageIntoFullscreenAndClosesOnlyTheWebviewOnWindowClo
   EXPECT_EQ(shell->windows().window_labels(), (std::vector<std::string>{"main"}));
 }
 
+TEST_F(ShellTest, APageThatHandlesItsWindowsCloseStopsHoldingItOnceItsDocumentIsGone) {
+  start({window("main")});
+  ASSERT_EQ(shell->run(), loop_still_running);
+  const std::vector<std::pair<std::string, WebviewEvent>> endings{
+      {"a new document", DocumentStarted{"https://example.com/next"}},
+      {"the content process died", ContentProcessGone{}},
+  };
+  for (const auto& [ending, event] : endings) {
+    SCOPED_TRACE(ending);
+    ASSERT_TRUE(shell->event_bus().listen("main", "bridge://close-requested",
+                                          {bridge::EventTarget::Kind::Window, "main"}, 1));
+    shell->windows().request_close("main");
+    ASSERT_FALSE(platform.window("main")->destroyed) << "the page decides about the close";
+    platform.webview("main")->raise(event);
+    EXPECT_FALSE(shell->event_bus().close_blocked("main"));
+  }
+  shell->windows().request_close("main");
+  EXPECT_TRUE(platform.window("main")->destroyed);
+}
+
 TEST_F(ShellTest, ReportsFileDragsAsWindowEventsAndADropOnlyAfterAnEnter) {
   start({window("main")});
   ASSERT_EQ(shell->run(), loop_still_running);

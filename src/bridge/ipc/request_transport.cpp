@@ -85,6 +85,8 @@ Result<std::string_view> text_header(const shell::HeaderList& headers, const Hea
   return *value;
 }
 
+// The engine's own statement of who is asking (pages cannot set the header); it alone
+// decides local or remote. "null" is not a URL, so opaque origins are refused here.
 Result<std::string_view> origin(const shell::HeaderList& headers) {
   auto value = text_header(headers, origin_header);
   if (value && !config::Url::parse(*value)) return fail(std::string(origin_header.malformed));

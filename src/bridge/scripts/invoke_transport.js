@@ -5,6 +5,16 @@
   const fetchChannelDataCommand = __TEMPLATE_fetch_channel_data_command__;
   const invokeKey = __TEMPLATE_invoke_key__;
 
+  // Taken before any page script runs. The key is only ever handed to these originals and to
+  // the frozen `ipc`: a page that replaces fetch, Headers, JSON.stringify or a prototype's
+  // members (toJSON, getters on Object.prototype, Symbol.hasInstance) would otherwise be
+  // called with the key in reach.
+  const apply = Reflect.apply;
+  const nativeFetch = window.fetch;
+  const NativeHeaders = window.Headers;
+  const forEachHeader = NativeHeaders.prototype.forEach;
+  const sliceText = String.prototype.slice;
+
   // Per document: once the custom protocol failed, every later message takes the message channel.
   let customProtocolFailed = false;
 
@@ -21,9 +31,11 @@
       error,
       payload,
       options: { ...options, customProtocolIpcBlocked: customProtocolFailed },
-      __BRIDGE_INVOKE_KEY__: invokeKey,
     });
-    window.ipc.postMessage(data);
+    // The key joins the JSON text only after the page-reachable conversion has run; Z85 needs
+    // no escaping inside a JSON string.
+    const text = `${data}`;
+    window.ipc.postMessage(`${apply(sliceText, text, [0, -1])},"__BRIDGE_INVOKE_KEY__":"${invokeKey}"}`);
   }
 
   function readAnswer(response, callback, error) {
@@ -38,16 +50,26 @@
     return body.then((value) => ({ id, value }));
   }
 
+  // A record without a prototype: fetch reads it without running any page code. Header names
+  // are lower case, so the bridge's four replace same-named option headers.
+  function requestHeaders(options, contentType, callback, error) {
+    const headers = { __proto__: null };
+    const given = new NativeHeaders((options && options.headers) || {});
+    apply(forEachHeader, given, [(value, name) => (headers[name] = value)]);
+    headers['content-type'] = contentType;
+    headers['bridge-callback'] = `${callback}`;
+    headers['bridge-error'] = `${error}`;
+    headers['bridge-invoke-key'] = invokeKey;
+    return headers;
+  }
+
   function sendOverRequest(message) {
     const { cmd, callback, error, payload, options } = message;
     const { contentType, data } = processIpcMessage(payload);
-    const headers = new Headers((options && options.headers) || {});
-    headers.set('Content-Type', contentType);
-    headers.set('Bridge-Callback', callback);
-    headers.set('Bridge-Error', error);
-    headers.set('Bridge-Invoke-Key', invokeKey);
     const internals = window.__BRIDGE_INTERNALS__;
-    fetch(internals.convertFileSrc(cmd, 'ipc'), { method: 'POST', body: data, headers })
+    const headers = requestHeaders(options, contentType, callback, error);
+    const init = { __proto__: null, method: 'POST', body: data, headers };
+    apply(nativeFetch, window, [internals.convertFileSrc(cmd, 'ipc'), init])
       .then((response) => readAnswer(response, callback, error))
       .then(
         // Kept out of the fall-back: a throwing callback must not send the command again.

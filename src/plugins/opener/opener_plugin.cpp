@@ -121,6 +121,8 @@ Result<opener::OpenerScope> OpenerPlugin::scope_of(const bridge::Invoke& invoke)
 Result<void> OpenerPlugin::open(const shell::OpenTarget& target, const std::optional<std::string>& with) {
   if (!with || *with == in_app_browser) return platform_.open_with_default_handler(target);
   if (auto checked = opener::refuse_nul(*with); !checked) return checked;
+  // The program would read it as one of its own options, not as what to open.
+  if (target.text.starts_with('-')) return fail("cannot hand " + target.text + " to " + *with + ": it reads as an option");
   return platform_.open_with_program(*with, target);
 }
 

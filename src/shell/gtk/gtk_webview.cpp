@@ -85,6 +85,7 @@ GtkNativeWebview::GtkNativeWebview(GtkNativeWindow& window, const WebviewAttribu
   g_signal_connect(webview_, "user-message-received", G_CALLBACK(on_user_message), this);
   g_signal_connect(webview_, "close", G_CALLBACK(on_page_close), this);
   g_signal_connect(webview_, "load-changed", G_CALLBACK(on_load_changed), this);
+  g_signal_connect(webview_, "web-process-terminated", G_CALLBACK(on_web_process_terminated), this);
   g_signal_connect(webview_, "decide-policy", G_CALLBACK(on_decide_policy), this);
   g_signal_connect(webview_, "create", G_CALLBACK(on_create), this);
   g_signal_connect(webview_, "enter-fullscreen", G_CALLBACK(on_enter_fullscreen), this);
@@ -205,8 +206,20 @@ void GtkNativeWebview::on_page_close(WebKitWebView*, gpointer self) {
 void GtkNativeWebview::on_load_changed(WebKitWebView* view, WebKitLoadEvent load_event, gpointer self) {
   // Committed: from here on the web view shows the new document, not the one that asked.
   if (load_event != WEBKIT_LOAD_COMMITTED) return;
+  auto* webview = static_cast<GtkNativeWebview*>(self);
+  webview->reloading_after_crash_ = false;
   const gchar* uri = webkit_web_view_get_uri(view);
-  static_cast<GtkNativeWebview*>(self)->emit(DocumentStarted{uri ? uri : ""});
+  webview->emit(DocumentStarted{uri ? uri : ""});
+}
+
+void GtkNativeWebview::on_web_process_terminated(WebKitWebView* view, WebKitWebProcessTerminationReason reason,
+                                                 gpointer self) {
+  auto* webview = static_cast<GtkNativeWebview*>(self);
+  webview->emit(ContentProcessGone{});
+  if (reason == WEBKIT_WEB_PROCESS_TERMINATED_BY_API || webview->reloading_after_crash_) return;
+  // A dead view stays blank; reloading gives a new process and a fresh, fully bridged document.
+  webview->reloading_after_crash_ = true;
+  webkit_web_view_reload(view);
 }
 
 gboolean GtkNativeWebview::on_enter_fullscreen(WebKitWebView*, gpointer self) {

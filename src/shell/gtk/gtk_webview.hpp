@@ -36,6 +36,7 @@ class GtkNativeWebview final : public NativeWebview {
   static GtkWidget* on_create(WebKitWebView*, WebKitNavigationAction*, gpointer);
   static void on_page_close(WebKitWebView*, gpointer self);
   static void on_load_changed(WebKitWebView* view, WebKitLoadEvent load_event, gpointer self);
+  static void on_web_process_terminated(WebKitWebView* view, WebKitWebProcessTerminationReason reason, gpointer self);
   static gboolean on_enter_fullscreen(WebKitWebView*, gpointer self);
   static gboolean on_leave_fullscreen(WebKitWebView*, gpointer self);
   static gboolean on_focus_in(GtkWidget*, GdkEvent*, gpointer self);
@@ -58,6 +59,9 @@ class GtkNativeWebview final : public NativeWebview {
   WebviewEventHandler on_event_;
   NavigationDecider decide_navigation_;
   std::map<std::string, ProtocolHandler> protocols_;
+  // Set by a reload after the content process died, cleared once its document commits: a page
+  // that kills the process before it even commits is not reloaded again and again.
+  bool reloading_after_crash_ = false;
 
   // GTK reports a drag as motions, data, a leave and a drop, with the leave coming just
   // before the drop; the leave is held back until it is clear no drop follows.

@@ -24,6 +24,14 @@ TEST(ClassifyOrigin, LocalOnlyOnTheAppLocalOriginOrARegisteredProtocol) {
       {custom, "questry://localhost:8080/", true},
       {custom, "ipc://localhost/", true},
       {custom, "other://localhost/", false},
+      // Frame URLs the engine reports for documents without an address of their own: never
+      // local, whoever created them.
+      {custom, "about:srcdoc", false},
+      {custom, "about:blank", false},
+      {custom, "data:text/html,<script>1</script>", false},
+      {custom, "blob:questry://localhost/6c1d6b8e-8f0e-4c5e-9d1a-0f2f1b7f6d2a", false},
+      {custom, "null", false},
+      {custom, "", false},
       {custom, "ipc://example.com/", false},
       {custom, "http://localhost/", false},
       {custom, "http://questry.localhost/", false},

@@ -30,6 +30,18 @@ TEST(PostedMessage, ReadsTheObjectAndTheArrayForm) {
   }
 }
 
+// The sender is the frame URL the engine reported; what the page writes into the message
+// (a url member, Origin or Referer option headers) is carried along but never replaces it.
+TEST(PostedMessage, TakesTheSenderFromTheEngineNotFromTheMessage) {
+  const auto message = parse_posted_message(
+      R"({"cmd":"plugin:app|version","callback":1,"error":2,"payload":{},"url":"questry://localhost/",)"
+      R"("options":{"headers":{"Origin":"questry://localhost","Referer":"questry://localhost/index.html"}},)"
+      R"("__BRIDGE_INVOKE_KEY__":"k"})",
+      page_url);
+  ASSERT_TRUE(message) << message.error().message;
+  EXPECT_EQ(message->request.url, page_url);
+}
+
 TEST(PostedMessage, DefaultsTheOptions) {
   for (const char* options : {"", R"(,"options":null)", R"(,"options":{})", R"(,"options":{"headers":null})"}) {
     const auto message = parse_posted_message(

@@ -61,8 +61,63 @@ function reachableValues() {
   return seen;
 }
 
+// Whether the key can be read from `value` through own properties, Map entries or Headers.
+function holdsKey(value, seen = new Set()) {
+  if (typeof value === 'string') return value.includes(key);
+  if ((typeof value !== 'object' && typeof value !== 'function') || value === null || seen.has(value)) return false;
+  seen.add(value);
+  if (value instanceof Headers) return [...value].some((pair) => holdsKey(pair, seen));
+  if (value instanceof Map) return [...value].some((pair) => holdsKey(pair, seen));
+  return Reflect.ownKeys(value).some((name) => {
+    const d = Object.getOwnPropertyDescriptor(value, name);
+    return holdsKey(name, seen) || ('value' in d && holdsKey(d.value, seen));
+  });
+}
+
+// Replaces the globals and prototype members a transport could reach once the scripts have
+// run, as a page may; each records its receiver and arguments and still works.
+function poisonThePage() {
+  const seen = [];
+  const restores = [];
+  const replace = (target, name, make) => {
+    const original = Object.getOwnPropertyDescriptor(target, name);
+    Object.defineProperty(target, name, { configurable: true, writable: true, value: make(original && original.value) });
+    restores.push(() => (original ? Object.defineProperty(target, name, original) : delete target[name]));
+  };
+  const spy = (original) => function (...args) {
+    seen.push(this, ...args);
+    return original === undefined ? undefined : Reflect.apply(original, this, args);
+  };
+  replace(globalThis, 'fetch', spy);
+  replace(JSON, 'stringify', spy);
+  replace(Headers.prototype, 'set', spy);
+  replace(Headers.prototype, 'append', spy);
+  replace(Headers.prototype, 'forEach', spy);
+  replace(String.prototype, 'slice', spy);
+  replace(Function.prototype, 'call', spy);
+  replace(Function.prototype, 'apply', spy);
+  replace(Object.prototype, 'toJSON', () => function () { seen.push(this); return this; });
+  replace(Object.prototype, '__BRIDGE_TO_IPC_KEY__', () => function () { seen.push(this); return this; });
+  replace(Array, 'isArray', spy);
+  for (const name of ['cache', 'credentials', 'mode', 'redirect', 'referrer', 'signal', 'window', 'priority']) {
+    Object.defineProperty(Object.prototype, name, { configurable: true, get() { seen.push(this); return undefined; } });
+    restores.push(() => delete Object.prototype[name]);
+  }
+  // Not Map: node's own Headers is built on the global one.
+  for (const name of ['ArrayBuffer', 'Uint8Array']) {
+    const original = globalThis[name];
+    replace(globalThis, name, () => {
+      const standIn = function () {};
+      Object.defineProperty(standIn, Symbol.hasInstance, { value: (value) => (seen.push(value), value instanceof original) });
+      standIn.isView = spy(original.isView);
+      return standIn;
+    });
+  }
+  return { seen, restore: () => restores.reverse().forEach((undo) => undo()) };
+}
+
 const internals = () => window.__BRIDGE_INTERNALS__;
-const sentHeaders = (index) => fetches[index].init.headers;
+const sentHeaders = (index) => new Headers(fetches[index].init.headers);
 
 async function main() {
   vm.runInThisContext(fs.readFileSync(scriptsPath, 'utf8'), { filename: 'init_scripts.js' });
@@ -105,15 +160,25 @@ async function main() {
     'option headers not merged under the bridge headers');
   check(fetches[1].init.body === '{"a":1}', 'payload body');
 
+  // A hostile page replaces what the transport might call and records everything handed to
+  // it; none of that may lead to the key, over either transport.
+  const poisoned = poisonThePage();
+  answer = respond('"1.0.0"', { 'Bridge-Response': 'ok', 'Content-Type': 'application/json' });
+  await bridge.invoke('plugin:app|version', { a: [1] }, { headers: { 'X-Trace': 't' } });
+
   // A failed send falls back to the message channel, with the same ids, for good.
   answer = () => Promise.reject(new TypeError('blocked'));
   const named = bridge.invoke('plugin:app|name');
   await settle();
+  poisoned.restore();
+  check(poisoned.seen.length > 0, 'the poisoned page saw nothing: the probe is broken');
+  check(!poisoned.seen.some((value) => holdsKey(value)), 'a replaced global or prototype member was handed the key');
   check(posted.length === 1 && warnings.some((w) => w.includes('custom protocol')), 'no fall-back after a failure');
   const message = JSON.parse(posted[0]);
   check(message.cmd === 'plugin:app|name' && JSON.stringify(message.payload) === '{}', 'posted cmd and payload');
-  check(String(message.callback) === sentHeaders(2).get('Bridge-Callback') &&
-    String(message.error) === sentHeaders(2).get('Bridge-Error'), 'posted ids differ from the request ids');
+  const failedSend = sentHeaders(fetches.length - 1);
+  check(String(message.callback) === failedSend.get('Bridge-Callback') &&
+    String(message.error) === failedSend.get('Bridge-Error'), 'posted ids differ from the request ids');
   check(message.options.customProtocolIpcBlocked === true && message.__BRIDGE_INVOKE_KEY__ === key, 'posted options');
 
   for (const value of reachableValues()) {

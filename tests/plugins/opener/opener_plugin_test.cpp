@@ -64,7 +64,7 @@ TEST_F(OpenerTest, IsTheOpenerWithTheClickScriptAndThreeCommands) {
 }
 
 TEST_F(OpenerTest, OpenUrlFollowsTheScope) {
-  grant_scope().allow = {url("https://*"), url("mailto:*", true), url("tel:*", "dialer")};
+  grant_scope().allow = {url("https://*"), url("mailto:*", true), url("tel:*", "dialer"), url("-*", true)};
   plugin_scope().deny = {url("https://evil.example/*")};
   struct Case {
     const char* url;
@@ -84,6 +84,8 @@ TEST_F(OpenerTest, OpenUrlFollowsTheScope) {
       {"tel:555", "dialer", ok(), Open{"dialer", {OpenTarget::Kind::Url, "tel:555"}}},
       {"tel:555", std::nullopt, error("Not allowed to open url tel:555"), std::nullopt},
       {"tel:555", "Dialer", error("Not allowed to open url tel:555 with Dialer"), std::nullopt},
+      // Allowed by the scope, but a program would take it for an option of its own.
+      {"--help", "thunderbird", error("cannot hand --help to thunderbird: it reads as an option"), std::nullopt},
   };
   for (const Case& c : cases) {
     platform.desktop_opens.clear();

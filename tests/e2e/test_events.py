@@ -46,8 +46,8 @@ class Events(ProgramTest):
             if (!sessionStorage.reloaded) {
               listen('bridge://close-requested', main, () => {
                 sessionStorage.reloaded = '1';
-                report({kind: 'close-heard'});
-                location.reload();
+                // A reload would cancel the report still in flight.
+                report({kind: 'close-heard'}).finally(() => location.reload());
               }).then(() => report({kind: 'listening'}));
             } else {
               report({kind: 'reloaded'});

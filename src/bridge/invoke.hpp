@@ -95,6 +95,8 @@ class Invoke {
   const std::string& window_label() const { return window_label_; }
   const std::string& webview_label() const { return webview_label_; }
   const InvokeAccess& access() const { return access_; }
+  // The origin of the calling document (see PageLink).
+  const std::string& page_origin() const { return page_.origin; }
 
   // The argument `key` of a JSON body. A std::optional<...> argument is empty when the key is
   // missing or null; every failure carries the text the page gets.

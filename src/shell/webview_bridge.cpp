@@ -92,7 +92,9 @@ std::vector<std::string> WebviewBridge::init_scripts(const WebviewAddress& addre
 
 void WebviewBridge::on_posted_message(const WebviewAddress& address, const IpcMessage& message) {
   auto posted = bridge::parse_posted_message(message.body, message.url);
-  const auto page = caller(address).page;
+  auto page = caller(address).page;
+  // Large answers are parked for the posting document's own origin, as the engine reported it.
+  page.origin = bridge::origin_of(message.url);
   if (!posted) return page.evaluate(bridge::console_error_script("JSON error: " + posted.error().message));
 
   const bridge::MessageCall call{posted->request.cmd, posted->custom_protocol_ipc_blocked, posted->request.callback,
@@ -113,7 +115,8 @@ bridge::Caller WebviewBridge::caller(const WebviewAddress& address) {
       if (NativeWebview* webview = find_(address)) webview->evaluate_script(script);
     });
   };
-  return bridge::Caller{address.window_label, address.webview_label, bridge::PageLink{evaluate, queue_}};
+  // The origin is each call's own: the invoke fills it in from what the engine reported.
+  return bridge::Caller{address.window_label, address.webview_label, bridge::PageLink{evaluate, queue_, {}}};
 }
 
 }  // namespace questry::shell

@@ -47,7 +47,7 @@ class DispatcherTest : public ::testing::Test {
     request.url = std::move(url);
     request.invoke_key = presented_key.value_or(key.text());
     Outcome outcome;
-    dispatcher.dispatch(std::move(request), Caller{window, window, PageLink{[](std::string) {}, queue}},
+    dispatcher.dispatch(std::move(request), Caller{window, window, PageLink{[](std::string) {}, queue, {}}},
                         [&](InvokeResponse response) {
                           outcome.answered = true;
                           outcome.response = std::move(response);

@@ -26,7 +26,7 @@ std::uint32_t Channel::id() const { return stream_->id; }
 
 void Channel::send(ChannelBody body) const {
   const std::string index = std::to_string(stream_->next_index.fetch_add(1));
-  stream_->page.evaluate(delivery_script(stream_->id, std::move(body), stream_->page.queue, [&](std::string_view value) {
+  stream_->page.evaluate(delivery_script(stream_->id, std::move(body), stream_->page, [&](std::string_view value) {
     return "{ message: " + std::string(value) + ", index: " + index + " }";
   }));
 }

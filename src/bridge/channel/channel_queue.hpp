@@ -6,6 +6,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace questry::bridge {
 
@@ -21,18 +22,24 @@ struct ChannelBody {
 };
 
 // One per application. Data ids count up from 0 and are never reused within a run; a body
-// stays until it is fetched once.
+// stays until it is fetched once, by the origin it was parked for. The ids are easy to guess,
+// so the owner is what keeps one page's data from another document in the same web view.
 class ChannelQueue {
  public:
-  // Stores `body` and returns its data id.
-  std::uint32_t park(ChannelBody body);
-  // Removes and returns the body of `data_id`, if it is still waiting.
-  std::optional<ChannelBody> take(std::uint32_t data_id);
+  // Stores `body` for the page origin `owner` and returns its data id.
+  std::uint32_t park(ChannelBody body, std::string owner);
+  // Removes and returns the body of `data_id` when it is still waiting and `requester` is its
+  // owner; a body asked for by anyone else stays where it is. An empty owner matches nobody.
+  std::optional<ChannelBody> take(std::uint32_t data_id, std::string_view requester);
 
  private:
   std::atomic<std::uint32_t> next_id_{0};
   std::mutex lock_;
-  std::map<std::uint32_t, ChannelBody> bodies_;
+  struct Parked {
+    ChannelBody body;
+    std::string owner;
+  };
+  std::map<std::uint32_t, Parked> bodies_;
 };
 
 }  // namespace questry::bridge

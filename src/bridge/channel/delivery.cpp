@@ -16,14 +16,14 @@ std::string fetch_script(std::uint32_t id, std::uint32_t data_id, const ChannelA
 
 }  // namespace
 
-std::string delivery_script(std::uint32_t id, ChannelBody body, ChannelQueue& queue, const ChannelArgument& argument) {
+std::string delivery_script(std::uint32_t id, ChannelBody body, const PageLink& page, const ChannelArgument& argument) {
   if (body.kind == ChannelBody::Kind::JsonText && body.data.size() < inline_json_limit) {
     return run_callback_script(id, argument(body.data));
   }
   if (body.kind == ChannelBody::Kind::Bytes && body.data.size() < inline_bytes_limit) {
     return run_callback_script(id, argument("new Uint8Array(" + bytes_as_json_array(body.data) + ").buffer"));
   }
-  return fetch_script(id, queue.park(std::move(body)), argument);
+  return fetch_script(id, page.queue.get().park(std::move(body), page.origin), argument);
 }
 
 }  // namespace questry::bridge

@@ -9,16 +9,30 @@
 namespace questry::bridge {
 namespace {
 
+const std::string local = "questry://localhost";
+
 TEST(ChannelQueue, HandsOutIdsFromZeroAndGivesEachBodyOnce) {
   ChannelQueue queue;
-  EXPECT_EQ(queue.park(ChannelBody::json("[1]")), 0u);
-  EXPECT_EQ(queue.park(ChannelBody::bytes("ab")), 1u);
-  EXPECT_EQ(queue.take(1), ChannelBody::bytes("ab"));
-  EXPECT_EQ(queue.take(1), std::nullopt);
+  EXPECT_EQ(queue.park(ChannelBody::json("[1]"), local), 0u);
+  EXPECT_EQ(queue.park(ChannelBody::bytes("ab"), local), 1u);
+  EXPECT_EQ(queue.take(1, local), ChannelBody::bytes("ab"));
+  EXPECT_EQ(queue.take(1, local), std::nullopt);
   // A fetched id is not handed out again.
-  EXPECT_EQ(queue.park(ChannelBody::json("2")), 2u);
-  EXPECT_EQ(queue.take(0), ChannelBody::json("[1]"));
-  EXPECT_EQ(queue.take(7), std::nullopt);
+  EXPECT_EQ(queue.park(ChannelBody::json("2"), local), 2u);
+  EXPECT_EQ(queue.take(0, local), ChannelBody::json("[1]"));
+  EXPECT_EQ(queue.take(7, local), std::nullopt);
+}
+
+// Data ids are easy to guess: another document (or one with no verified origin) gets nothing,
+// and cannot make the body vanish for its owner either.
+TEST(ChannelQueue, HandsABodyOnlyToTheOriginItWasParkedFor) {
+  ChannelQueue queue;
+  const auto id = queue.park(ChannelBody::json("[1]"), local);
+  EXPECT_EQ(queue.take(id, "https://app.varnelquestry.com"), std::nullopt);
+  EXPECT_EQ(queue.take(id, ""), std::nullopt);
+  EXPECT_EQ(queue.take(id, local), ChannelBody::json("[1]"));
+  const auto unowned = queue.park(ChannelBody::json("[2]"), "");
+  EXPECT_EQ(queue.take(unowned, ""), std::nullopt);
 }
 
 // Pages fetch from the UI thread while workers park answers: ids stay distinct and each body
@@ -34,7 +48,7 @@ TEST(ChannelQueue, ParksAndHandsOutEachBodyOnceAcrossThreads) {
     for (std::uint32_t t = 0; t < threads; ++t) {
       parkers.emplace_back([&] {
         for (std::uint32_t i = 0; i < per_thread; ++i) {
-          const std::uint32_t id = queue.park(ChannelBody::json("0"));
+          const std::uint32_t id = queue.park(ChannelBody::json("0"), local);
           ASSERT_LT(id, total);
           ++parked[id];
         }
@@ -47,7 +61,7 @@ TEST(ChannelQueue, ParksAndHandsOutEachBodyOnceAcrossThreads) {
     for (std::uint32_t t = 0; t < threads; ++t) {
       takers.emplace_back([&] {
         for (std::uint32_t id = 0; id < total; ++id) {
-          if (queue.take(id)) ++taken[id];
+          if (queue.take(id, local)) ++taken[id];
         }
       });
     }

@@ -15,7 +15,7 @@ class RecordingPage {
               const std::lock_guard hold(lock_);
               scripts_.push_back(std::move(script));
             },
-            queue};
+            queue, origin};
   }
 
   std::vector<std::string> scripts() {
@@ -24,6 +24,7 @@ class RecordingPage {
   }
 
   ChannelQueue queue;
+  std::string origin = "questry://localhost";
 
  private:
   std::mutex lock_;

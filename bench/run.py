@@ -26,28 +26,8 @@ TEN_MB = 10_000_000
 
 # ---------------------------------------------------------------- measuring a process tree
 
-def _children_of():
-    children = {}
-    for entry in os.listdir("/proc"):
-        if not entry.isdigit():
-            continue
-        try:
-            with open("/proc/%s/stat" % entry) as f:
-                fields = f.read().rsplit(")", 1)[1].split()
-        except OSError:
-            continue
-        children.setdefault(int(fields[1]), []).append(int(entry))
-    return children
-
-
 def process_tree(pid):
-    children = _children_of()
-    tree, todo = [], [pid]
-    while todo:
-        current = todo.pop()
-        tree.append(current)
-        todo.extend(children.get(current, []))
-    return tree
+    return [pid] + harness.descendants(pid)
 
 
 def memory_kib(pid):

@@ -77,6 +77,27 @@ _FAKE_OPENERS = ("xdg-open", "gio", "x-www-browser", "sensible-browser", "www-br
 
 # ---------------------------------------------------------------- small utilities
 
+def descendants(pid):
+    """Every process below pid, found through the parent ids in /proc."""
+    children = {}
+    for entry in os.listdir("/proc"):
+        if not entry.isdigit():
+            continue
+        try:
+            with open("/proc/%s/stat" % entry) as f:
+                # The name is in parentheses and may hold spaces; the parent id follows it.
+                parent = int(f.read().rsplit(")", 1)[1].split()[1])
+        except (OSError, IndexError, ValueError):
+            continue
+        children.setdefault(parent, []).append(int(entry))
+    found, pending = [], [pid]
+    while pending:
+        for child in children.get(pending.pop(), []):
+            found.append(child)
+            pending.append(child)
+    return found
+
+
 def wait_until(predicate, timeout, message, interval=POLL_INTERVAL):
     """Poll predicate until it returns something truthy; return that value."""
     deadline = time.monotonic() + timeout

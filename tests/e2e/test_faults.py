@@ -51,27 +51,6 @@ def fill_file_system(path):
                     raise
 
 
-def descendants(pid):
-    """Every process below pid, found through the parent ids in /proc."""
-    children = {}
-    for entry in os.listdir("/proc"):
-        if not entry.isdigit():
-            continue
-        try:
-            with open("/proc/%s/stat" % entry) as f:
-                # The name is in parentheses and may hold spaces; the parent id follows it.
-                parent = int(f.read().rsplit(")", 1)[1].split()[1])
-        except (OSError, IndexError, ValueError):
-            continue
-        children.setdefault(parent, []).append(int(entry))
-    found, pending = [], [pid]
-    while pending:
-        for child in children.get(pending.pop(), []):
-            found.append(child)
-            pending.append(child)
-    return found
-
-
 def process_name(pid):
     try:
         with open("/proc/%d/cmdline" % pid, "rb") as f:
@@ -166,7 +145,7 @@ class ContentProcessDeath(WindowManagerClose, ProgramTest):
         documents = [self.bridged()]
         # Twice: recovering once must not keep the view from recovering again.
         for death in (1, 2):
-            web_processes = [pid for pid in descendants(self.app.pid) if process_name(pid) == WEB_PROCESS]
+            web_processes = [pid for pid in harness.descendants(self.app.pid) if process_name(pid) == WEB_PROCESS]
             self.assertTrue(web_processes, "no %s below the program" % WEB_PROCESS)
             for pid in web_processes:
                 os.kill(pid, signal.SIGKILL)

@@ -2,6 +2,8 @@
 
 #include <optional>
 
+#include "bridge/acl/bracket_set.hpp"
+
 namespace questry::bridge::acl {
 
 bool LabelPattern::Token::matches(char c) const {
@@ -32,31 +34,14 @@ Result<LabelPattern> LabelPattern::compile(std::string_view pattern) {
     } else if (c == '?') {
       tokens.push_back({Token::Kind::AnyOne, false, {}});
     } else if (c == '[') {
-      Token set{Token::Kind::Set, false, {}};
-      std::size_t j = i + 1;
-      if (j < pattern.size() && pattern[j] == '!') {
-        set.negated = true;
-        ++j;
+      auto set = read_bracket_set(pattern, i);
+      if (!set) {
+        return fail(set.error().kind == BracketSetError::Kind::Unclosed
+                        ? "unclosed [ in label pattern " + std::string(pattern)
+                        : "invalid range " + set.error().range + " in label pattern " + std::string(pattern));
       }
-      // The first member is taken literally, so `[]]` is the set holding `]`.
-      for (bool first = true; j < pattern.size() && (first || pattern[j] != ']'); first = false) {
-        const char low = pattern[j];
-        char high = low;
-        if (j + 2 < pattern.size() && pattern[j + 1] == '-' && pattern[j + 2] != ']') {
-          high = pattern[j + 2];
-          if (high < low) {
-            return fail("invalid range " + std::string(pattern.substr(j, 3)) + " in label pattern " + std::string(pattern));
-          }
-          j += 3;
-        } else {
-          ++j;
-        }
-        set.chars += low;
-        set.chars += high;
-      }
-      if (j >= pattern.size()) return fail("unclosed [ in label pattern " + std::string(pattern));
-      tokens.push_back(std::move(set));
-      i = j;
+      tokens.push_back({Token::Kind::Set, set->negated, std::move(set->ranges)});
+      i = set->end;
     } else {
       tokens.push_back({Token::Kind::Literal, false, std::string(1, c)});
     }

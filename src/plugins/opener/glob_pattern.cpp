@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "bridge/acl/bracket_set.hpp"
+
 namespace questry::plugins::opener {
 namespace {
 
@@ -38,25 +40,14 @@ Result<GlobPattern> GlobPattern::compile(std::string_view pattern) {
     } else if (c == '?') {
       tokens.push_back({Token::Kind::AnyOne, false, {}});
     } else if (c == '[') {
-      Token set{Token::Kind::Set, false, {}};
-      std::size_t j = i + 1;
-      if (j < pattern.size() && pattern[j] == '!') {
-        set.negated = true;
-        ++j;
+      auto set = bridge::acl::read_bracket_set(pattern, i);
+      if (!set) {
+        return invalid(set.error().kind == bridge::acl::BracketSetError::Kind::Unclosed
+                           ? std::string("unclosed [")
+                           : "backwards range " + set.error().range);
       }
-      // The first member is literal, so "[]]" is the set holding "]".
-      for (bool first = true; j < pattern.size() && (first || pattern[j] != ']'); first = false) {
-        const char low = pattern[j];
-        const bool range = j + 2 < pattern.size() && pattern[j + 1] == '-' && pattern[j + 2] != ']';
-        const char high = range ? pattern[j + 2] : low;
-        if (high < low) return invalid("backwards range " + std::string(pattern.substr(j, 3)));
-        set.chars += low;
-        set.chars += high;
-        j += range ? 3 : 1;
-      }
-      if (j >= pattern.size()) return invalid("unclosed [");
-      tokens.push_back(std::move(set));
-      i = j;
+      tokens.push_back({Token::Kind::Set, set->negated, std::move(set->ranges)});
+      i = set->end;
     } else {
       tokens.push_back({Token::Kind::Literal, false, std::string(1, c)});
     }

@@ -39,6 +39,8 @@ TEST(LabelPattern, RefusesPatternsThatDoNotCompile) {
     ASSERT_FALSE(compiled) << pattern;
     EXPECT_TRUE(compiled.error().message.ends_with("label pattern " + std::string(pattern))) << compiled.error().message;
   }
+  EXPECT_EQ(LabelPattern::compile("ma[in").error().message, "unclosed [ in label pattern ma[in");
+  EXPECT_EQ(LabelPattern::compile("[z-a]").error().message, "invalid range z-a in label pattern [z-a]");
 }
 
 }  // namespace

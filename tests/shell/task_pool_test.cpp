@@ -18,15 +18,16 @@ TEST(TaskPool, RunsEveryTaskOnceOnAtMostItsWorkers) {
   std::vector<std::atomic<int>> runs(spawners * per_spawner * 2);
   std::atomic<unsigned> running{0};
   std::atomic<unsigned> most_running{0};
+  // Declared before the pool: the pool's workers still run it while the pool shuts down.
+  const auto task = [&](std::size_t slot) {
+    const unsigned now = ++running;
+    for (unsigned seen = most_running; now > seen && !most_running.compare_exchange_weak(seen, now);) {
+    }
+    ++runs[slot];
+    --running;
+  };
   {
     TaskPool pool(workers);
-    const auto task = [&](std::size_t slot) {
-      const unsigned now = ++running;
-      for (unsigned seen = most_running; now > seen && !most_running.compare_exchange_weak(seen, now);) {
-      }
-      ++runs[slot];
-      --running;
-    };
     std::vector<std::jthread> threads;
     for (int spawner = 0; spawner < spawners; ++spawner) {
       threads.emplace_back([&, spawner] {

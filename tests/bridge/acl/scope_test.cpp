@@ -13,7 +13,8 @@ struct UrlScope {
   std::string url;
   bool operator==(const UrlScope&) const = default;
 };
-NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE(UrlScope, url)
+// Scopes are only ever read.
+void from_json(const nlohmann::json& json, UrlScope& scope) { json.at("url").get_to(scope.url); }
 
 ScopeValue url(std::string_view text) { return ScopeValue{{"url", text}}; }
 std::vector<UrlScope> urls(std::vector<std::string> texts) {

@@ -18,6 +18,7 @@
 #include "bridge/channel/channel.hpp"
 #include "bridge/channel/channel_id.hpp"
 #include "bridge/channel/page_link.hpp"
+#include "bridge/pending_answer.hpp"
 #include "config/result.hpp"
 #include "shell/custom_protocol.hpp"
 
@@ -106,6 +107,8 @@ class Invoke {
   Result<Channel> channel_arg(std::string_view key) const;
   // A channel to the calling page, for ids read from inside a larger argument.
   Channel channel(ChannelId id) const;
+  // The application's queue of parked channel bodies.
+  ChannelQueue& channel_queue() const { return page_.queue; }
 
   // Each call answers the invoke; a second answer is a programming error.
   void answer(InvokeResponse response);
@@ -134,6 +137,7 @@ class Invoke {
   PageLink page_;
   Responder responder_;
   InvokeAccess access_;
+  PendingAnswer pending_;
 };
 
 template <class T>

@@ -18,4 +18,9 @@ std::optional<ChannelBody> ChannelQueue::take(std::uint32_t data_id, std::string
   return body;
 }
 
+std::size_t ChannelQueue::parked() const {
+  const std::lock_guard hold(lock_);
+  return bodies_.size();
+}
+
 }  // namespace questry::bridge

@@ -31,10 +31,12 @@ class ChannelQueue {
   // Removes and returns the body of `data_id` when it is still waiting and `requester` is its
   // owner; a body asked for by anyone else stays where it is. An empty owner matches nobody.
   std::optional<ChannelBody> take(std::uint32_t data_id, std::string_view requester);
+  // How many bodies wait to be fetched.
+  std::size_t parked() const;
 
  private:
   std::atomic<std::uint32_t> next_id_{0};
-  std::mutex lock_;
+  mutable std::mutex lock_;
   struct Parked {
     ChannelBody body;
     std::string owner;

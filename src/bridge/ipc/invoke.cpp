@@ -57,6 +57,7 @@ Channel Invoke::channel(ChannelId id) const { return Channel(id.value, page_); }
 void Invoke::answer(InvokeResponse response) {
   assert(responder_ && "an invoke is answered once");
   std::exchange(responder_, nullptr)(std::move(response));
+  pending_.release();
 }
 
 Result<const Json*> Invoke::find_arg(std::string_view key, bool optional) const {

@@ -30,12 +30,13 @@ Monitor to_monitor(GdkMonitor* monitor, int index) {
                  static_cast<double>(scale)};
 }
 
-gboolean run_posted_task(gpointer data) {
-  (*static_cast<std::function<void()>*>(data))();
-  return G_SOURCE_REMOVE;
-}
+// Short enough that a window event waiting behind a flood of posted tasks is handled within
+// a frame or so.
+constexpr auto posted_slice = std::chrono::milliseconds(2);
 
-void free_posted_task(gpointer data) { delete static_cast<std::function<void()>*>(data); }
+gboolean run_posted_slice(gpointer data) {
+  return static_cast<PostedTasks*>(data)->run_slice(posted_slice) ? G_SOURCE_CONTINUE : G_SOURCE_REMOVE;
+}
 
 constexpr const char* extension_file = "libquestry-web-extension.so";
 
@@ -95,7 +96,8 @@ void GtkPlatform::quit(int exit_code) {
 }
 
 void GtkPlatform::post(std::function<void()> task) {
-  g_idle_add_full(G_PRIORITY_DEFAULT, run_posted_task, new std::function<void()>(std::move(task)), free_posted_task);
+  // One source drains every posted task; the loop handles its other sources between slices.
+  if (posted_.push(std::move(task))) g_idle_add_full(G_PRIORITY_DEFAULT, run_posted_slice, &posted_, nullptr);
 }
 
 std::vector<Monitor> GtkPlatform::monitors() {

@@ -4,6 +4,7 @@
 
 #include "shell/gtk/gtk_web_contexts.hpp"
 #include "shell/platform.hpp"
+#include "shell/posted_tasks.hpp"
 
 namespace questry::shell::gtk {
 
@@ -41,6 +42,7 @@ class GtkPlatform final : public Platform {
   std::filesystem::path extension_folder_;
   GtkWebContexts web_contexts_;
   std::function<void()> on_ready_;
+  PostedTasks posted_;
   int exit_code_ = 0;
   bool running_ = false;
 };

@@ -21,6 +21,7 @@ TEST(ChannelQueue, HandsOutIdsFromZeroAndGivesEachBodyOnce) {
   EXPECT_EQ(queue.park(ChannelBody::json("2"), local), 2u);
   EXPECT_EQ(queue.take(0, local), ChannelBody::json("[1]"));
   EXPECT_EQ(queue.take(7, local), std::nullopt);
+  EXPECT_EQ(queue.parked(), 1u);
 }
 
 // Data ids are easy to guess: another document (or one with no verified origin) gets nothing,
@@ -55,6 +56,7 @@ TEST(ChannelQueue, ParksAndHandsOutEachBodyOnceAcrossThreads) {
       });
     }
   }
+  EXPECT_EQ(queue.parked(), total);
   std::vector<std::atomic<int>> taken(total);
   {
     std::vector<std::jthread> takers;
@@ -70,6 +72,7 @@ TEST(ChannelQueue, ParksAndHandsOutEachBodyOnceAcrossThreads) {
     EXPECT_EQ(parked[id], 1) << id;
     EXPECT_EQ(taken[id], 1) << id;
   }
+  EXPECT_EQ(queue.parked(), 0u);
 }
 
 }  // namespace

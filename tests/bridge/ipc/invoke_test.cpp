@@ -136,5 +136,28 @@ TEST_F(InvokeTest, CanBeAnsweredFromAnotherThread) {
   EXPECT_EQ(answers, std::vector<InvokeResponse>{InvokeResponse::ok(1)});
 }
 
+// The figure load checks read: an invoke counts until it is answered or dropped, and moving
+// it (to a worker, into a container) neither counts it twice nor loses it.
+TEST_F(InvokeTest, CountsAsPendingUntilAnsweredOrDropped) {
+  const std::size_t before = PendingAnswer::count();
+  {
+    auto answered = make(Json::object());
+    auto dropped = make(Json::object());
+    EXPECT_EQ(PendingAnswer::count(), before + 2);
+    std::vector<Invoke> moved;
+    moved.push_back(std::move(answered));
+    moved.push_back(std::move(dropped));
+    moved.reserve(16);
+    EXPECT_EQ(PendingAnswer::count(), before + 2);
+    moved.front().resolve(1);
+    EXPECT_EQ(PendingAnswer::count(), before + 1);
+    auto reassigned = make(Json::object());
+    reassigned = std::move(moved.back());
+    EXPECT_EQ(PendingAnswer::count(), before + 1);
+  }
+  EXPECT_EQ(PendingAnswer::count(), before);
+  EXPECT_EQ(answers.size(), 1u);
+}
+
 }  // namespace
 }  // namespace questry::bridge

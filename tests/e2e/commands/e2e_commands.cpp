@@ -5,11 +5,12 @@
 #include <thread>
 
 #include "bridge/invoke.hpp"
+#include "bridge/pending_answer.hpp"
 
 namespace questry::e2e {
 namespace {
 
-constexpr const char* commands[] = {"echo", "big", "stream", "record"};
+constexpr const char* commands[] = {"echo", "big", "stream", "record", "tables"};
 
 // "abc…zabc…" of `size` bytes, doubled into place: benchmarks move it, so making it must
 // stay cheap next to moving it.
@@ -18,6 +19,14 @@ std::string alphabet_pattern(std::size_t size) {
   while (pattern.size() < size) pattern += pattern;
   pattern.resize(size);
   return pattern;
+}
+
+// Message `index` of a stream: its index in decimal, then "x" up to `size` bytes, so the page
+// can tell each message from its neighbours. Neither needs escaping in JSON.
+std::string numbered_message(int index, std::size_t size) {
+  std::string message = std::to_string(index);
+  message.resize(size, 'x');
+  return message;
 }
 
 class CommandsPlugin final : public shell::Plugin {
@@ -30,6 +39,7 @@ class CommandsPlugin final : public shell::Plugin {
     if (command == "big") return big(invoke);
     if (command == "stream") return stream(invoke);
     if (command == "record") return record(invoke);
+    if (command == "tables") return tables(invoke);
     return false;
   }
 
@@ -58,7 +68,7 @@ class CommandsPlugin final : public shell::Plugin {
     return true;
   }
 
-  // Sends `count` messages of `size` characters on the channel from a worker thread — JSON
+  // Sends `count` numbered messages of `size` characters on the channel from a worker thread — JSON
   // strings, or raw bytes when `raw` is true — then drops the channel so the page sees the
   // end marker.
   static bool stream(bridge::Invoke& invoke) {
@@ -72,13 +82,21 @@ class CommandsPlugin final : public shell::Plugin {
     if (!raw) return invoke.reject(raw.error().message), true;
     std::thread([channel = std::move(*channel), count = *count, size = *size, raw = raw->value_or(false)]() mutable {
       for (int i = 0; i < count; ++i) {
-        // Written out directly: "x" needs no escaping, and the serializer's scan of a long
-        // string would be this command's cost, not the channel's.
-        channel.send(raw ? bridge::ChannelBody::bytes(std::string(size, 'x'))
-                         : bridge::ChannelBody::json('"' + std::string(size, 'x') + '"'));
+        // Written out directly: the serializer's scan of a long string would be this
+        // command's cost, not the channel's.
+        channel.send(raw ? bridge::ChannelBody::bytes(numbered_message(i, size))
+                         : bridge::ChannelBody::json('"' + numbered_message(i, size) + '"'));
       }
     }).detach();
     invoke.resolve(nullptr);
+    return true;
+  }
+
+  // The sizes of the host's tables that load must not leave grown: bodies parked for fetching,
+  // and invokes other than this one still waiting for their answer.
+  static bool tables(bridge::Invoke& invoke) {
+    const std::size_t others_pending = bridge::PendingAnswer::count() - 1;
+    invoke.resolve({{"parked", invoke.channel_queue().parked()}, {"pendingAnswers", others_pending}});
     return true;
   }
 

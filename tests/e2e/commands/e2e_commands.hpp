@@ -8,7 +8,7 @@
 
 namespace questry::e2e {
 
-// The plugin "e2e": echo, big, stream, record.
+// The plugin "e2e": echo, big, stream, record, tables.
 std::shared_ptr<shell::Plugin> make_commands_plugin();
 
 // The built-in context plus grants of the plugin's commands to local pages of `main`.

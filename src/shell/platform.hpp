@@ -90,8 +90,10 @@ class NativeWebview {
   virtual ~NativeWebview() = default;
   // Removes the web view from its window; the window stays and shows its background.
   virtual void close() = 0;
-  // Runs script text in the top-level document.
+  // Runs script text in the top-level document, in the order given.
   virtual void evaluate_script(const std::string& script) = 0;
+  // As evaluate_script, but ahead of the scripts still waiting for their turn.
+  virtual void evaluate_script_ahead(const std::string& script) = 0;
   // Where the web view sits in its window's client area, and its size, in physical pixels.
   virtual PhysicalPosition position() const = 0;
   virtual PhysicalSize size() const = 0;
@@ -140,6 +142,9 @@ class Platform {
   virtual void quit(int exit_code) = 0;
   // Runs `task` on the UI thread from the event loop; callable from any thread.
   virtual void post(std::function<void()> task) = 0;
+  // As post, but runs before every posted task still waiting; such tasks keep their order
+  // among themselves.
+  virtual void post_ahead(std::function<void()> task) = 0;
 
   virtual std::vector<Monitor> monitors() = 0;
   virtual std::optional<Monitor> primary_monitor() = 0;

@@ -4,9 +4,13 @@
 
 namespace questry::shell {
 
-bool PostedTasks::push(std::function<void()> task) {
+bool PostedTasks::push(std::function<void()> task) { return push_to(tasks_, std::move(task)); }
+
+bool PostedTasks::push_ahead(std::function<void()> task) { return push_to(ahead_, std::move(task)); }
+
+bool PostedTasks::push_to(std::deque<std::function<void()>>& lane, std::function<void()> task) {
   const std::lock_guard hold(lock_);
-  tasks_.push_back(std::move(task));
+  lane.push_back(std::move(task));
   return !std::exchange(scheduled_, true);
 }
 
@@ -16,12 +20,13 @@ bool PostedTasks::run_slice(Budget budget) {
     std::function<void()> task;
     {
       const std::lock_guard hold(lock_);
-      if (tasks_.empty()) {
+      auto& lane = ahead_.empty() ? tasks_ : ahead_;
+      if (lane.empty()) {
         scheduled_ = false;
         return false;
       }
-      task = std::move(tasks_.front());
-      tasks_.pop_front();
+      task = std::move(lane.front());
+      lane.pop_front();
     }
     // Run unlocked: a task may post further tasks.
     task();

@@ -1,7 +1,8 @@
 #pragma once
 // Tasks handed to the UI thread from any thread. They run in the order posted, a slice at a
 // time, so that a flood of posts (answers, channel messages) cannot hold back the input and
-// window events the loop must also handle.
+// window events the loop must also handle. Tasks posted ahead run before every ordinary task
+// still waiting, in the order they were posted among themselves.
 #include <chrono>
 #include <deque>
 #include <functional>
@@ -15,13 +16,17 @@ class PostedTasks {
 
   // Thread-safe. True when the UI thread must be woken to run a slice: the queue was idle.
   bool push(std::function<void()> task);
+  bool push_ahead(std::function<void()> task);
   // On the UI thread: runs tasks in order until none is left, or until `budget` is spent
   // (at least one task runs). True when tasks remain and another slice must follow; once it
   // returns false, the next push asks for a wake-up again.
   bool run_slice(Budget budget);
 
  private:
+  bool push_to(std::deque<std::function<void()>>& lane, std::function<void()> task);
+
   std::mutex lock_;
+  std::deque<std::function<void()>> ahead_;
   std::deque<std::function<void()>> tasks_;
   bool scheduled_ = false;
 };

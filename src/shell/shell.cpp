@@ -38,10 +38,15 @@ Shell::Shell(Platform& platform, config::AppContext context, PluginRegistry plug
 
 std::vector<std::string> Shell::Webviews::live_webviews() const { return shell_.windows_.live_webview_labels(); }
 
+// Events pass queued answers and channel data, so a window event reaches the page while a
+// flood of data still waits; events keep their order among themselves (a listener is defined
+// before any event for it arrives).
 void Shell::Webviews::evaluate(const std::string& webview_label, std::string script) {
-  shell_.platform_.post([&shell = shell_, webview_label, script = std::move(script)] {
+  shell_.platform_.post_ahead([&shell = shell_, webview_label, script = std::move(script)] {
     const auto address = shell.windows_.webview_address(webview_label);
-    if (NativeWebview* webview = address ? shell.windows_.webview(*address) : nullptr) webview->evaluate_script(script);
+    if (NativeWebview* webview = address ? shell.windows_.webview(*address) : nullptr) {
+      webview->evaluate_script_ahead(script);
+    }
   });
 }
 

@@ -41,6 +41,25 @@ TEST(PostedTasks, RunsInPostOrderASliceAtATime) {
   EXPECT_EQ(ran, "abcd");
 }
 
+// Tasks posted ahead pass every ordinary task still waiting, also one posted while a slice
+// runs, and keep their own order.
+TEST(PostedTasks, RunsTasksPostedAheadFirst) {
+  PostedTasks tasks;
+  std::string ran;
+  tasks.push([&] {
+    ran += 'a';
+    tasks.push_ahead([&] { ran += 'X'; });
+  });
+  tasks.push([&] { ran += 'b'; });
+  EXPECT_FALSE(tasks.push_ahead([&] { ran += 'Y'; }));
+  tasks.push_ahead([&] { ran += 'Z'; });
+  EXPECT_TRUE(tasks.run_slice(no_budget));
+  EXPECT_EQ(ran, "Y");
+  EXPECT_FALSE(tasks.run_slice(ample_budget));
+  EXPECT_EQ(ran, "YZaXb");
+  EXPECT_TRUE(tasks.push_ahead([] {}));
+}
+
 // Posts from many threads while the UI thread drains: each runs once, and each thread's own
 // posts run in the order it made them.
 TEST(PostedTasks, KeepsEachThreadsOrderUnderConcurrentPosts) {

@@ -111,6 +111,7 @@ class NativeFakeWebview final : public shell::NativeWebview {
       : calls_(calls), state_(std::move(state)) {}
 
   void evaluate_script(const std::string& script) override { state_->evaluated.push_back(script); }
+  void evaluate_script_ahead(const std::string& script) override { state_->evaluated.push_back(script); }
   shell::PhysicalPosition position() const override { return state_->position; }
   shell::PhysicalSize size() const override { return state_->size; }
   void close() override {
@@ -152,9 +153,10 @@ Result<void> FakePlatform::init_event_loop() {
 int FakePlatform::run(std::function<void()> on_ready) {
   calls.push_back("run");
   on_ready();
-  while (!exit_code && !tasks_.empty()) {
-    auto task = std::move(tasks_.front());
-    tasks_.pop_front();
+  while (!exit_code && !(tasks_ahead_.empty() && tasks_.empty())) {
+    auto& lane = tasks_ahead_.empty() ? tasks_ : tasks_ahead_;
+    auto task = std::move(lane.front());
+    lane.pop_front();
     task();
   }
   return exit_code.value_or(loop_still_running);

@@ -72,6 +72,7 @@ class FakePlatform final : public shell::Platform {
   int run(std::function<void()> on_ready) override;
   void quit(int exit_code) override;
   void post(std::function<void()> task) override { tasks_.push_back(std::move(task)); }
+  void post_ahead(std::function<void()> task) override { tasks_ahead_.push_back(std::move(task)); }
   std::vector<shell::Monitor> monitors() override { return monitor_list; }
   std::optional<shell::Monitor> primary_monitor() override;
   Result<std::unique_ptr<shell::NativeWindow>> create_window(const config::WindowSettings& settings,
@@ -134,6 +135,7 @@ class FakePlatform final : public shell::Platform {
     return {};
   }
 
+  std::deque<std::function<void()>> tasks_ahead_;
   std::deque<std::function<void()>> tasks_;
   std::vector<std::shared_ptr<FakeWindow>> windows_;
   std::vector<std::shared_ptr<FakeWebview>> webviews_;

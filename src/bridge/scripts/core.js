@@ -15,9 +15,11 @@ function convertFileSrc(filePath, protocol = 'asset') {
 
 const callbacks = new Map();
 
-// Ids are random and unchecked; a clash replaces the earlier entry.
+// Random ids, drawn again while the one drawn is taken: with thousands of calls in flight a
+// clash comes within a long session, and it would leave a call without its answer.
 function transformCallback(callback, once) {
-  const id = uid();
+  let id = uid();
+  while (callbacks.has(id)) id = uid();
   callbacks.set(id, (value) => {
     if (once) callbacks.delete(id);
     return callback ? callback(value) : undefined;

@@ -96,8 +96,16 @@ void GtkPlatform::quit(int exit_code) {
 }
 
 void GtkPlatform::post(std::function<void()> task) {
+  if (posted_.push(std::move(task))) wake_for_posted_tasks();
+}
+
+void GtkPlatform::post_ahead(std::function<void()> task) {
+  if (posted_.push_ahead(std::move(task))) wake_for_posted_tasks();
+}
+
+void GtkPlatform::wake_for_posted_tasks() {
   // One source drains every posted task; the loop handles its other sources between slices.
-  if (posted_.push(std::move(task))) g_idle_add_full(G_PRIORITY_DEFAULT, run_posted_slice, &posted_, nullptr);
+  g_idle_add_full(G_PRIORITY_DEFAULT, run_posted_slice, &posted_, nullptr);
 }
 
 std::vector<Monitor> GtkPlatform::monitors() {

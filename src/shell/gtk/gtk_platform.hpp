@@ -23,6 +23,7 @@ class GtkPlatform final : public Platform {
   int run(std::function<void()> on_ready) override;
   void quit(int exit_code) override;
   void post(std::function<void()> task) override;
+  void post_ahead(std::function<void()> task) override;
 
   std::vector<Monitor> monitors() override;
   std::optional<Monitor> primary_monitor() override;
@@ -39,6 +40,8 @@ class GtkPlatform final : public Platform {
   Result<void> reveal_in_file_manager(const FolderSelection& selection) override;
 
  private:
+  void wake_for_posted_tasks();
+
   std::filesystem::path extension_folder_;
   GtkWebContexts web_contexts_;
   std::function<void()> on_ready_;

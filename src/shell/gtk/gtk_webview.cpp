@@ -128,9 +128,30 @@ void GtkNativeWebview::serve(WebKitURISchemeRequest* request) const {
 }
 
 void GtkNativeWebview::evaluate_script(const std::string& script) {
-  if (webview_) {
-    webkit_web_view_evaluate_javascript(webview_, script.c_str(), static_cast<gssize>(script.size()), nullptr, nullptr,
-                                        nullptr, nullptr, nullptr);
+  if (auto now = scripts_.push(script)) hand_to_engine(*now);
+}
+
+void GtkNativeWebview::evaluate_script_ahead(const std::string& script) {
+  scripts_.push_ahead();
+  hand_to_engine(script);
+}
+
+void GtkNativeWebview::hand_to_engine(const std::string& script) {
+  if (!webview_) return;
+  webkit_web_view_evaluate_javascript(webview_, script.c_str(), static_cast<gssize>(script.size()), nullptr, nullptr,
+                                      nullptr, on_evaluated, nullptr);
+}
+
+void GtkNativeWebview::on_evaluated(GObject* view, GAsyncResult* result, gpointer) {
+  // The value and any exception are the page's business; only the place in the queue matters.
+  GError* error = nullptr;
+  if (JSCValue* value = webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(view), result, &error)) {
+    g_object_unref(value);
+  }
+  g_clear_error(&error);
+  // The engine's view may outlive this object; then nothing waits any more.
+  if (GtkNativeWebview* self = of(WEBKIT_WEB_VIEW(view))) {
+    if (auto next = self->scripts_.finished()) self->hand_to_engine(*next);
   }
 }
 

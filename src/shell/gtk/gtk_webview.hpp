@@ -9,6 +9,7 @@
 #include "shell/gtk/gtk_web_contexts.hpp"
 #include "shell/gtk/gtk_window.hpp"
 #include "shell/platform.hpp"
+#include "shell/script_queue.hpp"
 
 namespace questry::shell::gtk {
 
@@ -21,6 +22,7 @@ class GtkNativeWebview final : public NativeWebview {
 
   void close() override;
   void evaluate_script(const std::string& script) override;
+  void evaluate_script_ahead(const std::string& script) override;
   PhysicalPosition position() const override;
   PhysicalSize size() const override;
 
@@ -30,6 +32,8 @@ class GtkNativeWebview final : public NativeWebview {
   void serve(WebKitURISchemeRequest* request) const;
 
  private:
+  void hand_to_engine(const std::string& script);
+  static void on_evaluated(GObject* view, GAsyncResult* result, gpointer);
   static gboolean on_user_message(WebKitWebView*, WebKitUserMessage* message, gpointer self);
   static gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
                                    gpointer self);
@@ -59,6 +63,8 @@ class GtkNativeWebview final : public NativeWebview {
   WebviewEventHandler on_event_;
   NavigationDecider decide_navigation_;
   std::map<std::string, ProtocolHandler> protocols_;
+  // Few enough that a script sent ahead waits for little, enough to keep the engine busy.
+  ScriptQueue scripts_{128};
   // Set by a reload after the content process died, cleared once its document commits: a page
   // that kills the process before it even commits is not reloaded again and again.
   bool reloading_after_crash_ = false;

@@ -195,6 +195,14 @@ async function main() {
   check(warnings.length === warningsBefore + 1 && warnings.at(-1).includes(String(message.callback)) &&
     warnings.at(-1).includes('reload'), 'a stale callback id did not warn');
 
+  // An id drawn again while in use is drawn once more: the earlier callback stays.
+  const kept = bridge.transformCallback(() => 'kept');
+  nextRandom = kept;
+  const drawnAgain = bridge.transformCallback(() => 'new');
+  check(drawnAgain !== kept && bridge.callbacks.get(kept)() === 'kept', 'a clashing id replaced the earlier callback');
+  bridge.unregisterCallback(kept);
+  bridge.unregisterCallback(drawnAgain);
+
   // Event delivery and unregistering, through the registry the listen scripts create.
   const delivered = [];
   const handlerId = bridge.transformCallback((event) => delivered.push(event));

@@ -14,6 +14,7 @@ class FixedWebview final : public shell::NativeWebview {
   FixedWebview(shell::PhysicalPosition position, shell::PhysicalSize size) : position_(position), size_(size) {}
   void close() override {}
   void evaluate_script(const std::string&) override {}
+  void evaluate_script_ahead(const std::string&) override {}
   shell::PhysicalPosition position() const override { return position_; }
   shell::PhysicalSize size() const override { return size_; }
 

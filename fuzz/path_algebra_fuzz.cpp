@@ -62,7 +62,14 @@ void check_combinations(const path::PathSyntax& syntax, const std::string& absol
   const bool drive_relative = std::ranges::any_of(elements, [&](const std::string& element) {
     return syntax.parse(element).prefix_end > 0 && !path::is_absolute(syntax, element);
   });
-  require(drive_relative || path::is_absolute(syntax, resolved), "resolving against an absolute base stays absolute");
+  // "\\?" and "\\." read as a share on a server named "?" or "."; a root written after one
+  // turns it into a verbatim or device prefix, and no text can say otherwise.
+  const bool nameless_share = std::ranges::any_of(elements, [&](const std::string& element) {
+    const auto prefix = syntax.parse(element).prefix();
+    return prefix.size() == 3 && (prefix[2] == '?' || prefix[2] == '.');
+  });
+  require(drive_relative || nameless_share || path::is_absolute(syntax, resolved),
+          "resolving against an absolute base stays absolute");
   const std::string joined = path::join(syntax, elements);
   require(!joined.empty(), "join never answers nothing");
   require(joined == "." || path::normalize(syntax, joined) == joined, "join answers a normal path");

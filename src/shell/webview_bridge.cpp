@@ -62,18 +62,24 @@ CustomProtocol WebviewBridge::app_local_protocol(std::string webview_origin) {
 
 CustomProtocol WebviewBridge::ipc_protocol(const WebviewAddress& address) {
   // The caller is the same for every request of this web view: built once, not per request.
-  return CustomProtocol{std::string(ipc_scheme), [this, address, page_caller = caller(address)](
-                                                     ProtocolRequest request, ProtocolResponder respond) {
-                          const bool alive = find_(address) != nullptr;
-                          auto parsed = bridge::parse_ipc_request(std::move(request), alive);
-                          if (auto* answer = std::get_if<ProtocolResponse>(&parsed)) return respond(std::move(*answer));
-                          // Allocates: the answer may come later from a worker, so the responder
-                          // owns the engine's reply handle.
-                          dispatcher_.dispatch(std::move(std::get<bridge::InvokeRequest>(parsed)), page_caller,
-                                               [respond = std::move(respond)](bridge::InvokeResponse response) {
-                                                 respond(bridge::ipc_answer(std::move(response)));
-                                               });
-                        }};
+  auto page_caller = std::make_shared<const bridge::Caller>(caller(address));
+  return CustomProtocol{std::string(ipc_scheme), [this, address, page_caller](ProtocolRequest request,
+                                                                              ProtocolResponder respond) {
+    // Handled from the UI thread's task queue, a slice at a time: the engine hands requests
+    // over in batches, and a batch of commands run on the spot would hold back input and window
+    // events for as long as the whole batch takes.
+    platform_.post([this, address, page_caller, request = std::move(request), respond = std::move(respond)]() mutable {
+      const bool alive = find_(address) != nullptr;
+      auto parsed = bridge::parse_ipc_request(std::move(request), alive);
+      if (auto* answer = std::get_if<ProtocolResponse>(&parsed)) return respond(std::move(*answer));
+      // Allocates: the answer may come later from a worker, so the responder owns the engine's
+      // reply handle.
+      dispatcher_.dispatch(std::move(std::get<bridge::InvokeRequest>(parsed)), *page_caller,
+                           [respond = std::move(respond)](bridge::InvokeResponse response) {
+                             respond(bridge::ipc_answer(std::move(response)));
+                           });
+    });
+  }};
 }
 
 std::vector<std::string> WebviewBridge::init_scripts(const WebviewAddress& address, bool use_https_scheme) const {

@@ -24,6 +24,7 @@ import zlib
 
 WINDOW_TITLE = "Varnel Questry"
 POLL_INTERVAL = 0.05
+SANITIZER_MARKERS = ("ERROR: AddressSanitizer", "ERROR: LeakSanitizer", "WARNING: ThreadSanitizer", "runtime error:")
 
 REPORT_JS = ("function report(obj) { return fetch('/report', "
              "{method:'POST', body: JSON.stringify(obj)}); }")
@@ -594,7 +595,13 @@ class App:
 
     def close(self):
         _stop_process(self.proc, group=True)
+        # A sanitizer build reports what it found on stderr, often without failing the test.
+        report = next((line for line in self.stderr_text().splitlines()
+                       if any(marker in line for marker in SANITIZER_MARKERS)), None)
+        log = self.stderr_text()[-8000:] if report else ""
         shutil.rmtree(self._root, ignore_errors=True)
+        if report:
+            raise AssertionError("the program reported %r; stderr:\n%s" % (report, log))
 
     def __enter__(self):
         return self

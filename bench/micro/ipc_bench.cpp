@@ -79,13 +79,17 @@ void ipc_invoke(benchmark::State& state, Page page) {
 
   std::optional<shell::ProtocolResponse> answer;
   const shell::ProtocolResponder respond = [&answer](shell::ProtocolResponse response) { answer = std::move(response); };
+  // The loop gets its turn after each call, as the real one does between the engine's lone
+  // requests; without it a streak would outlast its slice and calls would queue.
   handler(request, respond);
+  running.platform().run_posted_tasks();
   require_answer(answer, page);
 
   report_handover(state, request);
   const AllocationCount allocations;
   for (auto _ : state) {
     handler(request, respond);
+    running.platform().run_posted_tasks();
     benchmark::DoNotOptimize(answer);
   }
   allocations.report(state);

@@ -65,21 +65,24 @@ CustomProtocol WebviewBridge::ipc_protocol(const WebviewAddress& address) {
   auto page_caller = std::make_shared<const bridge::Caller>(caller(address));
   return CustomProtocol{std::string(ipc_scheme), [this, address, page_caller](ProtocolRequest request,
                                                                               ProtocolResponder respond) {
-    // Handled from the UI thread's task queue, a slice at a time: the engine hands requests
-    // over in batches, and a batch of commands run on the spot would hold back input and window
-    // events for as long as the whole batch takes.
-    platform_.post([this, address, page_caller, request = std::move(request), respond = std::move(respond)]() mutable {
-      const bool alive = find_(address) != nullptr;
-      auto parsed = bridge::parse_ipc_request(std::move(request), alive);
-      if (auto* answer = std::get_if<ProtocolResponse>(&parsed)) return respond(std::move(*answer));
-      // Allocates: the answer may come later from a worker, so the responder owns the engine's
-      // reply handle.
-      dispatcher_.dispatch(std::move(std::get<bridge::InvokeRequest>(parsed)), *page_caller,
-                           [respond = std::move(respond)](bridge::InvokeResponse response) {
-                             respond(bridge::ipc_answer(std::move(response)));
-                           });
+    if (requests_.may_run_now()) return handle_ipc_request(address, *page_caller, std::move(request), std::move(respond));
+    requests_.queue([this, address, page_caller, request = std::move(request), respond = std::move(respond)]() mutable {
+      handle_ipc_request(address, *page_caller, std::move(request), std::move(respond));
     });
   }};
+}
+
+void WebviewBridge::handle_ipc_request(const WebviewAddress& address, const bridge::Caller& page_caller,
+                                       ProtocolRequest request, ProtocolResponder respond) {
+  const bool alive = find_(address) != nullptr;
+  auto parsed = bridge::parse_ipc_request(std::move(request), alive);
+  if (auto* answer = std::get_if<ProtocolResponse>(&parsed)) return respond(std::move(*answer));
+  // Allocates: the answer may come later from a worker, so the responder owns the engine's
+  // reply handle.
+  dispatcher_.dispatch(std::move(std::get<bridge::InvokeRequest>(parsed)), page_caller,
+                       [respond = std::move(respond)](bridge::InvokeResponse response) {
+                         respond(bridge::ipc_answer(std::move(response)));
+                       });
 }
 
 std::vector<std::string> WebviewBridge::init_scripts(const WebviewAddress& address, bool use_https_scheme) const {
@@ -97,6 +100,11 @@ std::vector<std::string> WebviewBridge::init_scripts(const WebviewAddress& addre
 }
 
 void WebviewBridge::on_posted_message(const WebviewAddress& address, const IpcMessage& message) {
+  if (requests_.may_run_now()) return handle_posted_message(address, message);
+  requests_.queue([this, address, message] { handle_posted_message(address, message); });
+}
+
+void WebviewBridge::handle_posted_message(const WebviewAddress& address, const IpcMessage& message) {
   auto posted = bridge::parse_posted_message(message.body, message.url);
   auto page = caller(address).page;
   // Large answers are parked for the posting document's own origin, as the engine reported it.

@@ -10,6 +10,7 @@
 #include "bridge/channel/channel_queue.hpp"
 #include "bridge/dispatcher.hpp"
 #include "config/app_context.hpp"
+#include "shell/inline_budget.hpp"
 #include "shell/platform.hpp"
 #include "shell/plugin_registry.hpp"
 #include "shell/task_pool.hpp"
@@ -40,6 +41,9 @@ class WebviewBridge {
  private:
   CustomProtocol app_local_protocol(std::string webview_origin);
   CustomProtocol ipc_protocol(const WebviewAddress& address);
+  void handle_ipc_request(const WebviewAddress& address, const bridge::Caller& page_caller, ProtocolRequest request,
+                          ProtocolResponder respond);
+  void handle_posted_message(const WebviewAddress& address, const IpcMessage& message);
   bridge::Caller caller(const WebviewAddress& address);
 
   Platform& platform_;
@@ -51,6 +55,8 @@ class WebviewBridge {
   std::string invoke_script_;
   WebviewFinder find_;
   assets::AppLocalHandler app_local_;
+  // Both transports' calls arrive from the engine in batches; see InlineBudget.
+  InlineBudget requests_{platform_, std::chrono::milliseconds(2)};
 };
 
 }  // namespace questry::shell

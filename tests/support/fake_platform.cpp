@@ -153,13 +153,17 @@ Result<void> FakePlatform::init_event_loop() {
 int FakePlatform::run(std::function<void()> on_ready) {
   calls.push_back("run");
   on_ready();
+  run_posted_tasks();
+  return exit_code.value_or(loop_still_running);
+}
+
+void FakePlatform::run_posted_tasks() {
   while (!exit_code && !(tasks_ahead_.empty() && tasks_.empty())) {
     auto& lane = tasks_ahead_.empty() ? tasks_ : tasks_ahead_;
     auto task = std::move(lane.front());
     lane.pop_front();
     task();
   }
-  return exit_code.value_or(loop_still_running);
 }
 
 void FakePlatform::quit(int code) {

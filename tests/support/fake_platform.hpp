@@ -71,6 +71,9 @@ class FakePlatform final : public shell::Platform {
   Result<void> init_event_loop() override;
   int run(std::function<void()> on_ready) override;
   void quit(int exit_code) override;
+  // What the loop does between events: runs posted tasks, those posted ahead first, until none
+  // is left or quit was called.
+  void run_posted_tasks();
   void post(std::function<void()> task) override { tasks_.push_back(std::move(task)); }
   void post_ahead(std::function<void()> task) override { tasks_ahead_.push_back(std::move(task)); }
   std::vector<shell::Monitor> monitors() override { return monitor_list; }

@@ -16,7 +16,7 @@ namespace {
 class DiscardingWebviews final : public bridge::WebviewDirectory {
  public:
   std::vector<std::string> live_webviews() const override { return {"main"}; }
-  void evaluate(const std::string&, std::string script) override {
+  void evaluate(const std::string&, std::uint64_t, std::string script) override {
     ++scripts;
     script_bytes += script.size();
   }
@@ -31,7 +31,7 @@ void event_emit(benchmark::State& state) {
   DiscardingWebviews webviews;
   bridge::EventBus bus(webviews);
   for (std::uint32_t handler = 0; handler < listeners; ++handler) {
-    require(bus.listen("main", event, bridge::EventTarget{}, handler).has_value(), "a listener was refused");
+    require(bus.listen("main", 0, event, bridge::EventTarget{}, handler).has_value(), "a listener was refused");
   }
   const nlohmann::json payload = {{"width", 1280}, {"height", 800}};
   webviews.scripts = webviews.script_bytes = 0;

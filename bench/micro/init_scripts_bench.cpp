@@ -15,7 +15,9 @@ void invoke_script_render(benchmark::State& state) {
   const auto& key = running.shell().invoke_key().text();
   const auto platform = bridge::ScriptPlatform::linux_scripts();
   for (auto _ : state) {
-    auto script = bridge::render_invoke_script(key, platform);
+    auto script = bridge::render_invoke_script(platform);
+    auto keyed = bridge::render_keyed_channel_script(key, platform);
+    benchmark::DoNotOptimize(keyed);
     benchmark::DoNotOptimize(script);
   }
 }
@@ -30,7 +32,8 @@ void webview_init_scripts(benchmark::State& state) {
   const bridge::Dispatcher dispatcher(shell.invoke_key(), shell.context().capabilities, protocols, shell.plugins());
   shell::WebviewBridge bridge(
       running.platform(), tasks, shell.context(), shell.plugins(), dispatcher, protocols, shell.channel_queue(),
-      bridge::render_invoke_script(shell.invoke_key().text(), bridge::ScriptPlatform::linux_scripts()),
+      bridge::render_invoke_script(bridge::ScriptPlatform::linux_scripts()),
+      bridge::render_keyed_channel_script(shell.invoke_key().text(), bridge::ScriptPlatform::linux_scripts()),
       [&shell](const shell::WebviewAddress& address) { return shell.windows().webview(address); });
   const auto& address = running.main_address();
   const bool use_https_scheme = shell.context().config.app.windows.front().use_https_scheme;

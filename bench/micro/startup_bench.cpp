@@ -25,8 +25,10 @@ void startup_invoke_key_and_script(benchmark::State& state) {
   const auto linux_scripts = bridge::ScriptPlatform::linux_scripts();
   for (auto _ : state) {
     const auto key = bridge::InvokeKey::generate([&](std::span<std::uint8_t> bytes) { platform.fill_random(bytes); });
-    auto script = bridge::render_invoke_script(key.text(), linux_scripts);
+    auto script = bridge::render_invoke_script(linux_scripts);
+    auto keyed = bridge::render_keyed_channel_script(key.text(), linux_scripts);
     benchmark::DoNotOptimize(script);
+    benchmark::DoNotOptimize(keyed);
   }
 }
 BENCHMARK(startup_invoke_key_and_script);

@@ -20,6 +20,7 @@ extern const std::string_view bridge_script_event_initialization;
 extern const std::string_view bridge_script_path_plugin;
 extern const std::string_view bridge_script_event_plugin;
 extern const std::string_view bridge_script_window_plugin;
+extern const std::string_view bridge_script_keyed_channel;
 
 namespace {
 
@@ -47,16 +48,22 @@ std::string bundle_script(bool freeze_prototype, bool use_https_scheme, const Sc
 
 }  // namespace
 
-ScriptPlatform ScriptPlatform::linux_scripts() { return {"linux", "/", ":"}; }
+ScriptPlatform ScriptPlatform::linux_scripts() { return {"linux", "/", ":", "ipc://localhost/"}; }
 
-ScriptPlatform ScriptPlatform::windows_scripts() { return {"windows", "\\", ";"}; }
+ScriptPlatform ScriptPlatform::windows_scripts() { return {"windows", "\\", ";", "http://ipc.localhost/"}; }
 
-std::string render_invoke_script(std::string_view invoke_key, const ScriptPlatform& platform) {
-  return render_template(bridge_script_invoke_transport,
-                         {{"os_name", platform.os_name},
-                          {"fetch_channel_data_command", "plugin:__BRIDGE_CHANNEL__|fetch"},
-                          {"invoke_key", invoke_key}},
-                         {{"process_ipc_message_fn", std::string(bridge_script_process_ipc_message)}});
+std::string render_invoke_script(const ScriptPlatform& platform) {
+  return render_template(
+      bridge_script_invoke_transport,
+      {{"os_name", platform.os_name}, {"fetch_channel_data_command", "plugin:__BRIDGE_CHANNEL__|fetch"}},
+      {{"process_ipc_message_fn", std::string(bridge_script_process_ipc_message)}});
+}
+
+// Plain string literals, never a call: nothing runs between the script's text and its constants.
+std::string render_keyed_channel_script(std::string_view invoke_key, const ScriptPlatform& platform) {
+  return render_template(bridge_script_keyed_channel, {},
+                         {{"invoke_key", json_string_literal(invoke_key)},
+                          {"ipc_base", json_string_literal(platform.ipc_base)}});
 }
 
 std::vector<InitScript> assemble_init_scripts(const std::string& invoke_script, std::string_view window_label,

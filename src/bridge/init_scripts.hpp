@@ -17,13 +17,21 @@ struct ScriptPlatform {
   std::string os_name;
   std::string path_separator;
   std::string path_delimiter;
+  // Where the ipc scheme is served: the command name, percent-encoded, follows.
+  std::string ipc_base;
 
   static ScriptPlatform linux_scripts();
   static ScriptPlatform windows_scripts();
 };
 
-// The invoke transport with the run's invoke key; rendered once per run, shared by every web view.
-std::string render_invoke_script(std::string_view invoke_key, const ScriptPlatform& platform);
+// The invoke transport of the page's world; rendered once per run, shared by every web view. It
+// holds no key: it sends through the keyed channel.
+std::string render_invoke_script(const ScriptPlatform& platform);
+
+// The keyed channel, the one script that holds the run's invoke key: a function of a document
+// id and an answer function, run by the web view host in every document in a script world of
+// its own, out of reach of page scripts.
+std::string render_keyed_channel_script(std::string_view invoke_key, const ScriptPlatform& platform);
 
 // The list of one web view: identity, invoke, metadata and bundle (main frame only), then each
 // plugin script in the given order, wrapped in its own immediately called function.

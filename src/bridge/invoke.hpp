@@ -42,8 +42,12 @@ struct InvokeRequest {
   std::string cmd;
   std::uint32_t callback = 0;
   std::uint32_t error = 0;
-  // Where the call comes from: the Origin header, or the URL of the posting document.
+  // Where the call comes from: the Origin header, or the posting document's origin, as the
+  // engine reported them.
   std::string url;
+  // The calling document's id within its web view, as the engine named it; 0 when it named
+  // none (the top-level document).
+  std::uint64_t document = 0;
   InvokeBody body = Json::object();
   shell::HeaderList headers;
   std::string invoke_key;
@@ -96,8 +100,8 @@ class Invoke {
   const std::string& window_label() const { return window_label_; }
   const std::string& webview_label() const { return webview_label_; }
   const InvokeAccess& access() const { return access_; }
-  // The origin of the calling document (see PageLink).
-  const std::string& page_origin() const { return page_.origin; }
+  // The calling document (see PageLink).
+  const PageDocument& page_document() const { return page_.document; }
 
   // The argument `key` of a JSON body. A std::optional<...> argument is empty when the key is
   // missing or null; every failure carries the text the page gets.

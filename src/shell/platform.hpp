@@ -90,10 +90,11 @@ class NativeWebview {
   virtual ~NativeWebview() = default;
   // Removes the web view from its window; the window stays and shows its background.
   virtual void close() = 0;
-  // Runs script text in the top-level document, in the order given.
-  virtual void evaluate_script(const std::string& script) = 0;
+  // Runs script text in one document of the web view, in the order given, if that document is
+  // still its frame's: `document` as the engine named it with a call, 0 for the top-level one.
+  virtual void evaluate_script(std::uint64_t document, const std::string& script) = 0;
   // As evaluate_script, but ahead of the scripts still waiting for their turn.
-  virtual void evaluate_script_ahead(const std::string& script) = 0;
+  virtual void evaluate_script_ahead(std::uint64_t document, const std::string& script) = 0;
   // Where the web view sits in its window's client area, and its size, in physical pixels.
   virtual PhysicalPosition position() const = 0;
   virtual PhysicalSize size() const = 0;
@@ -116,6 +117,10 @@ struct WebviewAttributes {
   std::vector<CustomProtocol> protocols;
   // Run in this order at the creation of every document, in every frame, before its own scripts.
   std::vector<std::string> init_scripts;
+  // The keyed channel (the one script that holds the invoke key): the backend runs it in every
+  // document in a script world of its own, which page scripts cannot reach, and hands each
+  // document's page world only functions bound to that document.
+  std::string keyed_channel_script;
 };
 
 using WindowEventHandler = std::function<void(const WindowEvent& event)>;

@@ -2,7 +2,7 @@
 
 namespace questry::shell {
 
-std::optional<std::string> ScriptQueue::push(std::string script) {
+std::optional<PageScript> ScriptQueue::push(PageScript script) {
   if (in_engine_ < limit_ && waiting_.empty()) {
     ++in_engine_;
     return script;
@@ -11,11 +11,11 @@ std::optional<std::string> ScriptQueue::push(std::string script) {
   return std::nullopt;
 }
 
-std::optional<std::string> ScriptQueue::finished() {
+std::optional<PageScript> ScriptQueue::finished() {
   if (in_engine_ > 0) --in_engine_;
   if (waiting_.empty() || in_engine_ >= limit_) return std::nullopt;
   ++in_engine_;
-  std::string next = std::move(waiting_.front());
+  PageScript next = std::move(waiting_.front());
   waiting_.pop_front();
   return next;
 }

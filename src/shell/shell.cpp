@@ -1,5 +1,8 @@
 #include "shell/shell.hpp"
 
+#include <array>
+#include <cstring>
+
 #include "bridge/events/builtin_events.hpp"
 #include "bridge/events/window_events.hpp"
 #include "bridge/init_scripts.hpp"
@@ -7,7 +10,17 @@
 namespace questry::shell {
 namespace {
 constexpr unsigned task_pool_workers = 4;
+
+bridge::ChannelQueue::RandomId random_data_id(Platform& platform) {
+  return [&platform] {
+    std::array<std::uint8_t, sizeof(std::uint32_t)> bytes{};
+    platform.fill_random(bytes);
+    std::uint32_t id = 0;
+    std::memcpy(&id, bytes.data(), bytes.size());
+    return id;
+  };
 }
+}  // namespace
 
 Shell::Shell(Platform& platform, config::AppContext context, PluginRegistry plugins, bridge::InvokeKey invoke_key)
     : platform_(platform),
@@ -15,9 +28,11 @@ Shell::Shell(Platform& platform, config::AppContext context, PluginRegistry plug
       plugins_(std::move(plugins)),
       invoke_key_(std::move(invoke_key)),
       tasks_(task_pool_workers),
+      channel_queue_(random_data_id(platform)),
       dispatcher_(invoke_key_, context_.capabilities, protocols_, plugins_),
       bridge_(platform, tasks_, context_, plugins_, dispatcher_, protocols_, channel_queue_,
-              bridge::render_invoke_script(invoke_key_.text(), bridge::ScriptPlatform::linux_scripts()),
+              bridge::render_invoke_script(bridge::ScriptPlatform::linux_scripts()),
+              bridge::render_keyed_channel_script(invoke_key_.text(), bridge::ScriptPlatform::linux_scripts()),
               [this](const WebviewAddress& address) { return windows_.webview(address); }),
       windows_(platform, plugins_, context_, bridge_,
                WindowHost::Hooks{
@@ -41,11 +56,11 @@ std::vector<std::string> Shell::Webviews::live_webviews() const { return shell_.
 // Events pass queued answers and channel data, so a window event reaches the page while a
 // flood of data still waits; events keep their order among themselves (a listener is defined
 // before any event for it arrives).
-void Shell::Webviews::evaluate(const std::string& webview_label, std::string script) {
-  shell_.platform_.post_ahead([&shell = shell_, webview_label, script = std::move(script)] {
+void Shell::Webviews::evaluate(const std::string& webview_label, std::uint64_t document, std::string script) {
+  shell_.platform_.post_ahead([&shell = shell_, webview_label, document, script = std::move(script)] {
     const auto address = shell.windows_.webview_address(webview_label);
     if (NativeWebview* webview = address ? shell.windows_.webview(*address) : nullptr) {
-      webview->evaluate_script_ahead(script);
+      webview->evaluate_script_ahead(document, script);
     }
   });
 }

@@ -50,7 +50,7 @@ class Shell {
    public:
     explicit Webviews(Shell& shell) : shell_(shell) {}
     std::vector<std::string> live_webviews() const override;
-    void evaluate(const std::string& webview_label, std::string script) override;
+    void evaluate(const std::string& webview_label, std::uint64_t document, std::string script) override;
 
    private:
     Shell& shell_;

@@ -31,7 +31,7 @@ assets::RandomSource random_from(Platform& platform) {
 WebviewBridge::WebviewBridge(Platform& platform, TaskPool& tasks, const config::AppContext& context,
                              const PluginRegistry& plugins, const bridge::Dispatcher& dispatcher,
                              bridge::acl::ProtocolRegistry& protocols, bridge::ChannelQueue& queue,
-                             std::string invoke_script, WebviewFinder find)
+                             std::string invoke_script, std::string keyed_channel_script, WebviewFinder find)
     : platform_(platform),
       tasks_(tasks),
       context_(context),
@@ -39,10 +39,10 @@ WebviewBridge::WebviewBridge(Platform& platform, TaskPool& tasks, const config::
       dispatcher_(dispatcher),
       queue_(queue),
       invoke_script_(std::move(invoke_script)),
+      keyed_channel_script_(std::move(keyed_channel_script)),
       find_(std::move(find)),
       app_local_(context.assets, context.config.app.security, random_from(platform)) {
   protocols.add(std::string(app_local_scheme));
-  protocols.add(std::string(ipc_scheme));
 }
 
 std::vector<CustomProtocol> WebviewBridge::protocols(const WebviewAddress& address, std::string webview_origin) {
@@ -105,15 +105,18 @@ void WebviewBridge::on_posted_message(const WebviewAddress& address, const IpcMe
 }
 
 void WebviewBridge::handle_posted_message(const WebviewAddress& address, const IpcMessage& message) {
-  auto posted = bridge::parse_posted_message(message.body, message.url);
-  auto page = caller(address).page;
-  // Large answers are parked for the posting document's own origin, as the engine reported it.
-  page.origin = bridge::origin_of(message.url);
-  if (!posted) return page.evaluate(bridge::console_error_script("JSON error: " + posted.error().message));
+  auto posted = bridge::parse_posted_message(message.body, message.origin);
+  // Answers, and large ones parked for a fetch, go to the posting document alone, as the engine
+  // named it.
+  const bridge::Caller page_caller = caller(address);
+  auto page = page_caller.page;
+  page.document = bridge::PageDocument{message.document, bridge::origin_of(message.origin)};
+  if (!posted) return page.evaluate(bridge::console_error_script(posted.error().message));
 
+  posted->request.document = message.document;
   const bridge::MessageCall call{posted->request.cmd, posted->custom_protocol_ipc_blocked, posted->request.callback,
                                  posted->request.error};
-  dispatcher_.dispatch(std::move(posted->request), caller(address), [call, page](bridge::InvokeResponse response) {
+  dispatcher_.dispatch(std::move(posted->request), page_caller, [call, page](bridge::InvokeResponse response) {
     const auto script = bridge::message_reply(call, std::move(response), [&page](std::uint32_t id, bridge::ChannelBody body) {
       bridge::send_on_response_channel(page, id, std::move(body));
     });
@@ -124,12 +127,12 @@ void WebviewBridge::handle_posted_message(const WebviewAddress& address, const I
 bridge::Caller WebviewBridge::caller(const WebviewAddress& address) {
   // Answers may come from any thread; the web view is touched only on the UI thread, and
   // only while it still exists.
-  auto evaluate = [this, address](std::string script) {
-    platform_.post([this, address, script = std::move(script)] {
-      if (NativeWebview* webview = find_(address)) webview->evaluate_script(script);
+  auto evaluate = [this, address](std::uint64_t document, std::string script) {
+    platform_.post([this, address, document, script = std::move(script)] {
+      if (NativeWebview* webview = find_(address)) webview->evaluate_script(document, script);
     });
   };
-  // The origin is each call's own: the invoke fills it in from what the engine reported.
+  // The document is each call's own: the invoke fills it in from what the engine reported.
   return bridge::Caller{address.window_label, address.webview_label, bridge::PageLink{evaluate, queue_, {}}};
 }
 

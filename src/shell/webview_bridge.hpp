@@ -28,14 +28,16 @@ class WebviewBridge {
   // Finds a live web view on the UI thread; null once it is gone.
   using WebviewFinder = std::function<NativeWebview*(const WebviewAddress&)>;
 
-  // Registers the schemes it serves with `protocols`, so pages on them count as local.
+  // Registers the app-local scheme with `protocols`, so pages on it count as local; the ipc
+  // scheme serves no page of its own and is not registered.
   WebviewBridge(Platform& platform, TaskPool& tasks, const config::AppContext& context,
                 const PluginRegistry& plugins, const bridge::Dispatcher& dispatcher,
                 bridge::acl::ProtocolRegistry& protocols, bridge::ChannelQueue& queue, std::string invoke_script,
-                WebviewFinder find);
+                std::string keyed_channel_script, WebviewFinder find);
 
   std::vector<CustomProtocol> protocols(const WebviewAddress& address, std::string webview_origin);
   std::vector<std::string> init_scripts(const WebviewAddress& address, bool use_https_scheme) const;
+  const std::string& keyed_channel_script() const { return keyed_channel_script_; }
   void on_posted_message(const WebviewAddress& address, const IpcMessage& message);
 
  private:
@@ -53,6 +55,7 @@ class WebviewBridge {
   const bridge::Dispatcher& dispatcher_;
   bridge::ChannelQueue& queue_;
   std::string invoke_script_;
+  std::string keyed_channel_script_;
   WebviewFinder find_;
   assets::AppLocalHandler app_local_;
   // Both transports' calls arrive from the engine in batches; see InlineBudget.

@@ -1,5 +1,6 @@
 #pragma once
 // What a native web view reports to the shell.
+#include <cstdint>
 #include <string>
 #include <variant>
 
@@ -22,9 +23,10 @@ struct DocumentStarted {
 };
 // The engine's content process died and took the document with it.
 struct ContentProcessGone {};
-// A string the page posted through the global `ipc` object, with the posting page's URL.
+// A text a document posted, with that document's own origin and id as the engine reported them.
 struct IpcMessage {
-  std::string url;
+  std::string origin;
+  std::uint64_t document = 0;
   std::string body;
 };
 

@@ -105,6 +105,7 @@ Result<void> WindowHost::create_webview(WindowRecord& record, const config::Wind
   WebviewAttributes attributes = webview_attributes(settings);
   attributes.protocols = bridge_.protocols(address, assets::webview_origin(attributes.url));
   attributes.init_scripts = bridge_.init_scripts(address, settings.use_https_scheme);
+  attributes.keyed_channel_script = bridge_.keyed_channel_script();
 
   auto native = platform_.create_webview(
       *record.native, attributes, *engine,

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "bridge/channel/counting_ids.hpp"
+
 #include <cstdio>
 
 namespace questry::bridge {
@@ -47,7 +49,7 @@ class DispatcherTest : public ::testing::Test {
     request.url = std::move(url);
     request.invoke_key = presented_key.value_or(key.text());
     Outcome outcome;
-    dispatcher.dispatch(std::move(request), Caller{window, window, PageLink{[](std::string) {}, queue, {}}},
+    dispatcher.dispatch(std::move(request), Caller{window, window, PageLink{[](std::uint64_t, std::string) {}, queue, {}}},
                         [&](InvokeResponse response) {
                           outcome.answered = true;
                           outcome.response = std::move(response);
@@ -59,7 +61,7 @@ class DispatcherTest : public ::testing::Test {
   acl::CapabilitySet capabilities;
   acl::ProtocolRegistry protocols;
   shell::PluginRegistry plugins;
-  ChannelQueue queue;
+  ChannelQueue queue{counting_ids()};
   std::shared_ptr<Probe> probe = std::make_shared<Probe>("probe");
   std::FILE* log = std::tmpfile();
   Dispatcher dispatcher{key, capabilities, protocols, plugins, log};

@@ -293,7 +293,7 @@ TEST_F(ShellTest, APageThatHandlesItsWindowsCloseStopsHoldingItOnceItsDocumentIs
   };
   for (const auto& [ending, event] : endings) {
     SCOPED_TRACE(ending);
-    ASSERT_TRUE(shell->event_bus().listen("main", "bridge://close-requested",
+    ASSERT_TRUE(shell->event_bus().listen("main", 0, "bridge://close-requested",
                                           {bridge::EventTarget::Kind::Window, "main"}, 1));
     shell->windows().request_close("main");
     ASSERT_FALSE(platform.window("main")->destroyed) << "the page decides about the close";

@@ -110,8 +110,8 @@ class NativeFakeWebview final : public shell::NativeWebview {
   NativeFakeWebview(std::vector<std::string>& calls, std::shared_ptr<FakeWebview> state)
       : calls_(calls), state_(std::move(state)) {}
 
-  void evaluate_script(const std::string& script) override { state_->evaluated.push_back(script); }
-  void evaluate_script_ahead(const std::string& script) override { state_->evaluated.push_back(script); }
+  void evaluate_script(std::uint64_t document, const std::string& script) override { record(document, script); }
+  void evaluate_script_ahead(std::uint64_t document, const std::string& script) override { record(document, script); }
   shell::PhysicalPosition position() const override { return state_->position; }
   shell::PhysicalSize size() const override { return state_->size; }
   void close() override {
@@ -121,6 +121,11 @@ class NativeFakeWebview final : public shell::NativeWebview {
   }
 
  private:
+  void record(std::uint64_t document, const std::string& script) {
+    state_->evaluated.push_back(script);
+    state_->evaluated_in.push_back(document);
+  }
+
   std::vector<std::string>& calls_;
   std::shared_ptr<FakeWebview> state_;
 };
@@ -194,7 +199,7 @@ Result<std::unique_ptr<shell::NativeWebview>> FakePlatform::create_webview(
   calls.push_back("create_webview " + attributes.label);
   if (webview_failure) return std::unexpected(*webview_failure);
   auto state = std::make_shared<FakeWebview>(
-      FakeWebview{attributes, engine, false, {}, {}, {800, 600}, std::move(on_event), std::move(decide_navigation)});
+      FakeWebview{attributes, engine, false, {}, {}, {}, {800, 600}, std::move(on_event), std::move(decide_navigation)});
   webviews_.push_back(state);
   return std::unique_ptr<shell::NativeWebview>(std::make_unique<NativeFakeWebview>(calls, std::move(state)));
 }

@@ -53,6 +53,8 @@ struct FakeWebview {
   shell::EngineSetup engine;
   bool closed = false;
   std::vector<std::string> evaluated;
+  // The document each script of `evaluated` was meant for (0: the top-level one).
+  std::vector<std::uint64_t> evaluated_in;
   shell::PhysicalPosition position;
   shell::PhysicalSize size{800, 600};
   shell::WebviewEventHandler on_event;

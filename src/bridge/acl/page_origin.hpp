@@ -47,16 +47,20 @@ inline constexpr OriginForm native_origin_form = OriginForm::LocalhostSubdomain;
 inline constexpr OriginForm native_origin_form = OriginForm::CustomScheme;
 #endif
 
-// Local when the page is on the app-local origin or on a registered protocol's address;
-// remote otherwise, including every URL that does not parse.
+// Local when the page is on the app-local origin (or on the address of another registered
+// protocol that serves pages; the ipc scheme serves none and is never registered); remote
+// otherwise, including every URL that does not parse.
 //
-// `page_url` must be something the engine vouches for, never a value the page wrote: over
-// the ipc scheme it is the `Origin` header, which the engine sets from the requesting
-// document's security origin (fetch cannot set it; no-cors requests and opaque origins such
-// as sandboxed frames or data: documents send none or "null", and are refused before this);
-// over the message channel it is the posting frame's own URL as the web-process extension
-// read it from the engine. Referer, option headers and members of a posted message are the
-// page's word and decide nothing.
+// `page_url` must be what the engine says of the calling document, never a value the page
+// wrote. Over the ipc scheme it is the `Origin` header, which the engine sets from the
+// requesting document's security origin (fetch cannot set it; no-cors requests and opaque
+// origins such as sandboxed frames or data: documents send none or "null", and are refused
+// before this). Over the message channel it is the posting document's own origin, which the
+// web-process extension read for the document that installed the `ipc` object it posted
+// through, not the URL its frame shows when the message is posted: a document being navigated
+// away, or a function kept from an earlier document, speaks only for its own document, and a
+// document that is no longer its frame's cannot post at all. Referer, option headers and
+// members of a posted message are the page's word and decide nothing.
 PageOrigin classify_origin(std::string_view page_url, const ProtocolRegistry& protocols,
                            OriginForm form = native_origin_form);
 

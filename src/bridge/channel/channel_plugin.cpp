@@ -21,7 +21,7 @@ bool ChannelPlugin::handle(Invoke& invoke) {
     invoke.reject(missing_id);
     return true;
   }
-  auto body = queue_.take(*data_id, invoke.page_origin());
+  auto body = queue_.take(*data_id, invoke.page_document());
   if (!body) {
     invoke.reject(not_found);
   } else if (body->kind == ChannelBody::Kind::Bytes) {

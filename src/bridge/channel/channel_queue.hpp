@@ -1,7 +1,7 @@
 #pragma once
 // Bodies too large for script text wait here until the page fetches them.
-#include <atomic>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -9,6 +9,8 @@
 #include <string_view>
 
 namespace questry::bridge {
+
+struct PageDocument;
 
 // One value sent to a page: JSON text, or bytes.
 struct ChannelBody {
@@ -21,26 +23,32 @@ struct ChannelBody {
   bool operator==(const ChannelBody&) const = default;
 };
 
-// One per application. Data ids count up from 0 and are never reused within a run; a body
-// stays until it is fetched once, by the origin it was parked for. The ids are easy to guess,
-// so the owner is what keeps one page's data from another document in the same web view.
+// One per application. A body stays until it is fetched once, by the document it was parked
+// for. Data ids are drawn at random and never name two waiting bodies: another document cannot
+// guess one, and could not take it if it did.
 class ChannelQueue {
  public:
-  // Stores `body` for the page origin `owner` and returns its data id.
-  std::uint32_t park(ChannelBody body, std::string owner);
+  using RandomId = std::function<std::uint32_t()>;
+  explicit ChannelQueue(RandomId random_id) : random_id_(std::move(random_id)) {}
+
+  // Stores `body` for the document `owner` and returns its data id.
+  std::uint32_t park(ChannelBody body, const PageDocument& owner);
   // Removes and returns the body of `data_id` when it is still waiting and `requester` is its
-  // owner; a body asked for by anyone else stays where it is. An empty owner matches nobody.
-  std::optional<ChannelBody> take(std::uint32_t data_id, std::string_view requester);
+  // owner; a body asked for by anyone else stays where it is. A document without an origin
+  // matches nobody.
+  std::optional<ChannelBody> take(std::uint32_t data_id, const PageDocument& requester);
   // How many bodies wait to be fetched.
   std::size_t parked() const;
 
  private:
-  std::atomic<std::uint32_t> next_id_{0};
-  mutable std::mutex lock_;
   struct Parked {
     ChannelBody body;
-    std::string owner;
+    std::uint64_t document;
+    std::string origin;
   };
+
+  RandomId random_id_;
+  mutable std::mutex lock_;
   std::map<std::uint32_t, Parked> bodies_;
 };
 

@@ -23,7 +23,7 @@ std::string delivery_script(std::uint32_t id, ChannelBody body, const PageLink& 
   if (body.kind == ChannelBody::Kind::Bytes && body.data.size() < inline_bytes_limit) {
     return run_callback_script(id, argument("new Uint8Array(" + bytes_as_json_array(body.data) + ").buffer"));
   }
-  return fetch_script(id, page.queue.get().park(std::move(body), page.origin), argument);
+  return fetch_script(id, page.queue.get().park(std::move(body), page.document), argument);
 }
 
 }  // namespace questry::bridge

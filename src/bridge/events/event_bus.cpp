@@ -1,6 +1,7 @@
 #include "bridge/events/event_bus.hpp"
 
 #include <algorithm>
+#include <map>
 
 #include "bridge/events/builtin_events.hpp"
 #include "bridge/events/event_name.hpp"
@@ -9,14 +10,14 @@
 
 namespace questry::bridge {
 
-Result<std::uint32_t> EventBus::listen(const std::string& webview_label, const std::string& event,
-                                       const EventTarget& target, std::uint32_t handler) {
+Result<std::uint32_t> EventBus::listen(const std::string& webview_label, std::uint64_t document,
+                                       const std::string& event, const EventTarget& target, std::uint32_t handler) {
   if (auto checked = check_event_name(event); !checked) return std::unexpected(checked.error());
   const std::uint32_t id = next_id_.fetch_add(1);
   // One hold for both, so no emit sees the registration before the document has it.
   const std::lock_guard hold(lock_);
-  webviews_.evaluate(webview_label, listen_script(event, target, id, handler));
-  registry_[webview_label][event].push_back({id, target});
+  webviews_.evaluate(webview_label, document, listen_script(event, target, id, handler));
+  registry_[webview_label][event].push_back({id, document, target});
   return id;
 }
 
@@ -52,11 +53,14 @@ void EventBus::deliver(std::string_view event, const nlohmann::json& payload,
     if (webview == registry_.end()) continue;
     const auto named = webview->second.find(event);
     if (named == webview->second.end()) continue;
-    std::vector<std::uint32_t> ids;
+    // Each listening document gets the ids of its own listeners only, in registration order.
+    std::map<std::uint64_t, std::vector<std::uint32_t>> ids_by_document;
     for (const auto& registration : named->second) {
-      if (wanted(registration.target)) ids.push_back(registration.id);
+      if (wanted(registration.target)) ids_by_document[registration.document].push_back(registration.id);
     }
-    if (!ids.empty()) webviews_.evaluate(label, emit_script(event, payload_json, ids));
+    for (const auto& [document, ids] : ids_by_document) {
+      webviews_.evaluate(label, document, emit_script(event, payload_json, ids));
+    }
   }
 }
 

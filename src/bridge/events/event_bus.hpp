@@ -23,10 +23,11 @@ class EventBus {
  public:
   explicit EventBus(WebviewDirectory& webviews) : webviews_(webviews) {}
 
-  // Records a page listener and defines it in the web view's document; the answer is its
-  // event id, unique for the run. Fails for a name that breaks the name rule.
-  Result<std::uint32_t> listen(const std::string& webview_label, const std::string& event, const EventTarget& target,
-                               std::uint32_t handler);
+  // Records a page listener and defines it in the listening document of the web view (0: its
+  // top-level document), where its events are delivered; the answer is its event id, unique
+  // for the run. Fails for a name that breaks the name rule.
+  Result<std::uint32_t> listen(const std::string& webview_label, std::uint64_t document, const std::string& event,
+                               const EventTarget& target, std::uint32_t handler);
   // Unknown labels, names and ids are ignored.
   void unlisten(const std::string& webview_label, const std::string& event, std::uint32_t id);
 
@@ -45,6 +46,7 @@ class EventBus {
  private:
   struct Registration {
     std::uint32_t id = 0;
+    std::uint64_t document = 0;
     EventTarget target;
   };
   using Registrations = std::map<std::string, std::vector<Registration>, std::less<>>;

@@ -35,7 +35,7 @@ void EventPlugin::listen(Invoke& invoke) {
   if (!target) return invoke.reject(target.error().message);
   const auto handler = invoke.arg<std::uint32_t>("handler");
   if (!handler) return invoke.reject(handler.error().message);
-  const auto id = bus_.listen(invoke.webview_label(), event->text, *target, *handler);
+  const auto id = bus_.listen(invoke.webview_label(), invoke.page_document().id, event->text, *target, *handler);
   if (!id) return invoke.reject(id.error().message);
   invoke.resolve(*id);
 }

@@ -37,7 +37,7 @@ Invoke::Invoke(InvokeRequest request, std::string window_label, std::string webv
       responder_(std::move(responder)),
       access_(std::move(access)) {
   std::tie(plugin_, command_) = split_name(request_.cmd);
-  page_.origin = origin_of(request_.url);
+  page_.document = PageDocument{request_.document, origin_of(request_.url)};
 }
 
 std::optional<std::string_view> Invoke::header(std::string_view name) const {

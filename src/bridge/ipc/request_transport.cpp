@@ -1,5 +1,6 @@
 #include "bridge/ipc/request_transport.hpp"
 
+#include <charconv>
 #include <initializer_list>
 
 #include "assets/text_decoding.hpp"
@@ -38,6 +39,9 @@ constexpr HeaderTexts callback_header{"Bridge-Callback", "missing Bridge-Callbac
 constexpr HeaderTexts error_header{"Bridge-Error", "missing Bridge-Error header",
                                    "Bridge error header value must be a string",
                                    "Bridge error header value must be a numeric string"};
+
+constexpr std::string_view document_header = "Bridge-Document";
+constexpr std::string_view document_malformed = "Bridge document header value must be a numeric string";
 
 using HeaderView = std::pair<std::string_view, std::string_view>;
 
@@ -101,6 +105,19 @@ Result<std::uint32_t> callback_id(const shell::HeaderList& headers, const Header
   return *id;
 }
 
+// Which document of the web view asks. The web view host's keyed channel sets it along with the
+// key, so it is never the page's word; a call without it speaks for the top-level document.
+Result<std::uint64_t> document_id(const shell::HeaderList& headers) {
+  const auto value = find_header(headers, document_header);
+  if (!value) return 0;
+  std::uint64_t id = 0;
+  const auto [end, error] = std::from_chars(value->data(), value->data() + value->size(), id);
+  if (value->empty() || error != std::errc{} || end != value->data() + value->size()) {
+    return fail(std::string(document_malformed));
+  }
+  return id;
+}
+
 Result<InvokeBody> body(std::string_view type, std::string bytes) {
   if (type == octet_stream) return RawBody{std::move(bytes)};
   if (bytes.empty()) return Json::object();
@@ -122,6 +139,8 @@ Result<InvokeRequest> read_request(shell::ProtocolRequest& request) {
   if (!callback) return std::unexpected(callback.error());
   const auto error = callback_id(request.headers, error_header);
   if (!error) return std::unexpected(error.error());
+  const auto document = document_id(request.headers);
+  if (!document) return std::unexpected(document.error());
   auto parsed_body = body(*type, std::move(request.body));
   if (!parsed_body) return std::unexpected(parsed_body.error());
   // The views point into the headers: copied out before the headers move.
@@ -132,6 +151,7 @@ Result<InvokeRequest> read_request(shell::ProtocolRequest& request) {
                        .callback = *callback,
                        .error = *error,
                        .url = std::move(origin_url),
+                       .document = *document,
                        .body = std::move(*parsed_body),
                        .headers = std::move(request.headers),
                        .invoke_key = std::move(invoke_key)};

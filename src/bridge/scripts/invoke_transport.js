@@ -1,19 +1,21 @@
 (function () {
-  // Closure constants only: no function the page can print contains the key, and no object holds it.
+  'use strict';
+  // This document's keyed channel, installed by the web view host before any script ran. It
+  // holds no key: the invoke key lives where no page script can reach it, and the channel adds
+  // it to what it sends. Taken once and removed, so page scripts never see it.
+  const channel = window.__BRIDGE_KEYED_CHANNEL__;
+  try {
+    delete window.__BRIDGE_KEYED_CHANNEL__;
+  } catch (_) {
+    // A property the page defined in an earlier run in this realm stays; it is never used.
+  }
+  const internals = window.__BRIDGE_INTERNALS__;
+  // A second run in a realm that already has the transport keeps the first one.
+  if (!channel || Object.prototype.hasOwnProperty.call(internals, 'postMessage')) return;
+
   const processIpcMessage = __RAW_process_ipc_message_fn__;
   const osName = __TEMPLATE_os_name__;
   const fetchChannelDataCommand = __TEMPLATE_fetch_channel_data_command__;
-  const invokeKey = __TEMPLATE_invoke_key__;
-
-  // Taken before any page script runs. The key is only ever handed to these originals and to
-  // the frozen `ipc`: a page that replaces fetch, Headers, JSON.stringify or a prototype's
-  // members (toJSON, getters on Object.prototype, Symbol.hasInstance) would otherwise be
-  // called with the key in reach.
-  const apply = Reflect.apply;
-  const nativeFetch = window.fetch;
-  const NativeHeaders = window.Headers;
-  const forEachHeader = NativeHeaders.prototype.forEach;
-  const sliceText = String.prototype.slice;
 
   // Per document: once the custom protocol failed, every later message takes the message channel.
   let customProtocolFailed = false;
@@ -32,60 +34,42 @@
       payload,
       options: { ...options, customProtocolIpcBlocked: customProtocolFailed },
     });
-    // The key joins the JSON text only after the page-reachable conversion has run; Z85 needs
-    // no escaping inside a JSON string.
-    const text = `${data}`;
-    window.ipc.postMessage(`${apply(sliceText, text, [0, -1])},"__BRIDGE_INVOKE_KEY__":"${invokeKey}"}`);
+    channel.post(`${data}`);
   }
 
-  function readAnswer(response, callback, error) {
-    const id = response.headers.get('Bridge-Response') === 'ok' ? callback : error;
-    const contentType = (response.headers.get('content-type') || '').split(',')[0];
-    const body =
-      contentType === 'application/json'
-        ? response.json()
-        : contentType === 'text/plain'
-          ? response.text()
-          : response.arrayBuffer();
-    return body.then((value) => ({ id, value }));
+  // Validated here, so a bad header throws in the caller's promise as a fetch would.
+  function optionHeaders(options) {
+    const pairs = [];
+    new Headers((options && options.headers) || {}).forEach((value, name) => pairs.push([name, value]));
+    return JSON.stringify(pairs);
   }
 
-  // A record without a prototype: fetch reads it without running any page code. Header names
-  // are lower case, so the bridge's four replace same-named option headers.
-  function requestHeaders(options, contentType, callback, error) {
-    const headers = { __proto__: null };
-    const given = new NativeHeaders((options && options.headers) || {});
-    apply(forEachHeader, given, [(value, name) => (headers[name] = value)]);
-    headers['content-type'] = contentType;
-    headers['bridge-callback'] = `${callback}`;
-    headers['bridge-error'] = `${error}`;
-    headers['bridge-invoke-key'] = invokeKey;
-    return headers;
+  // What fetch would send for each kind of body: bytes as they are, anything else as text.
+  function requestBody(data) {
+    if (data === undefined || data === null) return '';
+    if (typeof data === 'string') return data;
+    if (data instanceof ArrayBuffer) return new Uint8Array(data);
+    if (ArrayBuffer.isView(data)) return new Uint8Array(data.buffer, data.byteOffset, data.byteLength);
+    return `${data}`;
   }
 
   function sendOverRequest(message) {
     const { cmd, callback, error, payload, options } = message;
     const { contentType, data } = processIpcMessage(payload);
-    const internals = window.__BRIDGE_INTERNALS__;
-    const headers = requestHeaders(options, contentType, callback, error);
-    const init = { __proto__: null, method: 'POST', body: data, headers };
-    apply(nativeFetch, window, [internals.convertFileSrc(cmd, 'ipc'), init])
-      .then((response) => readAnswer(response, callback, error))
-      .then(
-        // Kept out of the fall-back: a throwing callback must not send the command again.
-        ({ id, value }) => internals.runCallback(id, value),
-        (reason) => {
-          console.warn(
-            'Bridge: the custom protocol IPC failed; falling back to the message channel (window.ipc.postMessage).',
-            reason,
-          );
-          customProtocolFailed = true;
-          sendOverMessageChannel(message);
-        },
+    const headers = optionHeaders(options);
+    channel.request(cmd, contentType, requestBody(data), headers, callback, error, (outcome, id, value) => {
+      // Kept out of the fall-back: a throwing callback must not send the command again.
+      if (outcome === 'answer') return internals.runCallback(id, value);
+      console.warn(
+        'Bridge: the custom protocol IPC failed; falling back to the message channel (window.ipc.postMessage).',
+        value,
       );
+      customProtocolFailed = true;
+      sendOverMessageChannel(message);
+    });
   }
 
-  Object.defineProperty(window.__BRIDGE_INTERNALS__, 'postMessage', {
+  Object.defineProperty(internals, 'postMessage', {
     value: (message) => {
       if (usesRequestTransport(message.cmd)) {
         sendOverRequest(message);

@@ -45,11 +45,13 @@ GtkWebContexts::~GtkWebContexts() {
   for (auto& [folder, context] : contexts_) g_object_unref(context);
 }
 
-WebKitWebContext* GtkWebContexts::context_for(const EngineSetup& setup) {
+WebKitWebContext* GtkWebContexts::context_for(const EngineSetup& setup, const std::string& keyed_channel_script) {
   if (const auto found = contexts_.find(setup.data_folder); found != contexts_.end()) return found->second;
   WebKitWebContext* context = new_context(setup);
   contexts_.emplace(setup.data_folder, context);
   webkit_web_context_set_web_extensions_directory(context, extension_folder_.c_str());
+  webkit_web_context_set_web_extensions_initialization_user_data(context,
+                                                                 g_variant_new_string(keyed_channel_script.c_str()));
   if (setup.language) {
     const gchar* languages[] = {setup.language->c_str(), nullptr};
     webkit_web_context_set_preferred_languages(context, languages);

@@ -21,7 +21,9 @@ class GtkWebContexts {
   GtkWebContexts& operator=(const GtkWebContexts&) = delete;
   ~GtkWebContexts();
 
-  WebKitWebContext* context_for(const EngineSetup& setup);
+  // A new context hands `keyed_channel_script` to the web-process extension of every web
+  // process it starts; the script is the same for every web view of a run.
+  WebKitWebContext* context_for(const EngineSetup& setup, const std::string& keyed_channel_script);
   // Routes the scheme's requests of this context to the requesting web view's handler.
   void serve_scheme(WebKitWebContext* context, const std::string& scheme);
   // The web view a driver gets when its session asks for one.

@@ -47,7 +47,7 @@ GtkNativeWebview::GtkNativeWebview(GtkNativeWindow& window, const WebviewAttribu
     : content_manager_(webkit_user_content_manager_new()),
       on_event_(std::move(on_event)),
       decide_navigation_(std::move(decide_navigation)) {
-  WebKitWebContext* context = contexts.context_for(engine);
+  WebKitWebContext* context = contexts.context_for(engine, attributes.keyed_channel_script);
   for (const auto& protocol : attributes.protocols) {
     protocols_.emplace(protocol.scheme, protocol.handler);
     contexts.serve_scheme(context, protocol.scheme);
@@ -80,8 +80,8 @@ GtkNativeWebview::GtkNativeWebview(GtkNativeWindow& window, const WebviewAttribu
     webkit_web_view_set_background_color(webview_, &background);
   }
 
-  // What frames post through their `ipc` object, with the URL the web-process extension read
-  // for the posting frame.
+  // What documents post through their `ipc` object or keyed channel, with the origin and id the
+  // web-process extension read for the posting document.
   g_signal_connect(webview_, "user-message-received", G_CALLBACK(on_user_message), this);
   g_signal_connect(webview_, "close", G_CALLBACK(on_page_close), this);
   g_signal_connect(webview_, "load-changed", G_CALLBACK(on_load_changed), this);
@@ -127,26 +127,29 @@ void GtkNativeWebview::serve(WebKitURISchemeRequest* request) const {
   serve_scheme_request(request, protocol->second);
 }
 
-void GtkNativeWebview::evaluate_script(const std::string& script) {
-  if (auto now = scripts_.push(script)) hand_to_engine(*now);
+void GtkNativeWebview::evaluate_script(std::uint64_t document, const std::string& script) {
+  if (auto now = scripts_.push({document, script})) hand_to_engine(*now);
 }
 
-void GtkNativeWebview::evaluate_script_ahead(const std::string& script) {
+void GtkNativeWebview::evaluate_script_ahead(std::uint64_t document, const std::string& script) {
   scripts_.push_ahead();
-  hand_to_engine(script);
+  hand_to_engine({document, script});
 }
 
-void GtkNativeWebview::hand_to_engine(const std::string& script) {
+// Through the web-process extension, which runs it in that document only if its frame still
+// shows it: an answer never lands in a document that did not ask for it.
+void GtkNativeWebview::hand_to_engine(const PageScript& script) {
   if (!webview_) return;
-  webkit_web_view_evaluate_javascript(webview_, script.c_str(), static_cast<gssize>(script.size()), nullptr, nullptr,
-                                      nullptr, on_evaluated, nullptr);
+  GVariant* parameters = g_variant_new("(ts)", static_cast<guint64>(script.document), script.text.c_str());
+  webkit_web_view_send_message_to_page(webview_, webkit_user_message_new("evaluate", parameters), nullptr,
+                                       on_evaluated, nullptr);
 }
 
 void GtkNativeWebview::on_evaluated(GObject* view, GAsyncResult* result, gpointer) {
-  // The value and any exception are the page's business; only the place in the queue matters.
+  // What the script did is the page's business; only the place in the queue matters.
   GError* error = nullptr;
-  if (JSCValue* value = webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(view), result, &error)) {
-    g_object_unref(value);
+  if (WebKitUserMessage* reply = webkit_web_view_send_message_to_page_finish(WEBKIT_WEB_VIEW(view), result, &error)) {
+    g_object_unref(reply);
   }
   g_clear_error(&error);
   // The engine's view may outlive this object; then nothing waits any more.
@@ -189,13 +192,14 @@ void GtkNativeWebview::on_destroy(GtkWidget* widget, gpointer self) {
 gboolean GtkNativeWebview::on_user_message(WebKitWebView*, WebKitUserMessage* message, gpointer self) {
   GVariant* parameters = webkit_user_message_get_parameters(message);
   if (g_strcmp0(webkit_user_message_get_name(message), "ipc") != 0 || !parameters ||
-      !g_variant_is_of_type(parameters, G_VARIANT_TYPE("(ss)"))) {
+      !g_variant_is_of_type(parameters, G_VARIANT_TYPE("(sts)"))) {
     return FALSE;
   }
-  const gchar* url = nullptr;
+  const gchar* origin = nullptr;
+  guint64 document = 0;
   const gchar* body = nullptr;
-  g_variant_get(parameters, "(&s&s)", &url, &body);
-  static_cast<GtkNativeWebview*>(self)->emit(IpcMessage{url, body});
+  g_variant_get(parameters, "(&st&s)", &origin, &document, &body);
+  static_cast<GtkNativeWebview*>(self)->emit(IpcMessage{origin, document, body});
   return TRUE;
 }
 

@@ -21,8 +21,8 @@ class GtkNativeWebview final : public NativeWebview {
   ~GtkNativeWebview() override;
 
   void close() override;
-  void evaluate_script(const std::string& script) override;
-  void evaluate_script_ahead(const std::string& script) override;
+  void evaluate_script(std::uint64_t document, const std::string& script) override;
+  void evaluate_script_ahead(std::uint64_t document, const std::string& script) override;
   PhysicalPosition position() const override;
   PhysicalSize size() const override;
 
@@ -32,7 +32,7 @@ class GtkNativeWebview final : public NativeWebview {
   void serve(WebKitURISchemeRequest* request) const;
 
  private:
-  void hand_to_engine(const std::string& script);
+  void hand_to_engine(const PageScript& script);
   static void on_evaluated(GObject* view, GAsyncResult* result, gpointer);
   static gboolean on_user_message(WebKitWebView*, WebKitUserMessage* message, gpointer self);
   static gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,

@@ -31,8 +31,8 @@ TEST(AclAuthorize, TheGateDecidesEveryEdgeCaseOfTheBuiltInSet) {
   const auto capabilities = CapabilitySet::built_in();
   ASSERT_TRUE(capabilities);
   ProtocolRegistry protocols;
+  // What the shell registers: the ipc scheme serves no page and is never local.
   protocols.add("questry");
-  protocols.add("ipc");
   constexpr auto custom = OriginForm::CustomScheme;
   constexpr auto subdomain = OriginForm::LocalhostSubdomain;
   constexpr std::string_view local = "questry://localhost/index.html";
@@ -71,10 +71,10 @@ TEST(AclAuthorize, TheGateDecidesEveryEdgeCaseOfTheBuiltInSet) {
       {dashboard, "main", "plugin:window|inner_size|x", std::nullopt},
       {local, "main", "Plugin:window|inner_size", 0},
       {dashboard, "main", "Plugin:window|inner_size", std::nullopt},
-      {"ipc://localhost/", "main", "plugin:window|inner_size", 1},
+      {"ipc://localhost/", "main", "plugin:window|inner_size", std::nullopt},
       {"http://questry.localhost/", "main", "plugin:window|inner_size", std::nullopt},
       {"http://questry.localhost/", "main", "plugin:window|inner_size", 1, subdomain},
-      {"https://ipc.localhost/", "main", "plugin:window|inner_size", 1, subdomain},
+      {"https://ipc.localhost/", "main", "plugin:window|inner_size", std::nullopt, subdomain},
       {"ftp://ipc.localhost/", "main", "plugin:window|inner_size", std::nullopt, subdomain},
       {"http://nosuch.localhost/", "main", "plugin:window|inner_size", std::nullopt, subdomain},
       {"http://nosuch.localhost/", "main", "greet", std::nullopt, subdomain},

@@ -10,7 +10,7 @@ namespace {
 TEST(ClassifyOrigin, LocalOnlyOnTheAppLocalOriginOrARegisteredProtocol) {
   ProtocolRegistry protocols;
   protocols.add("questry");
-  protocols.add("ipc");
+  protocols.add("pages");
   constexpr auto custom = OriginForm::CustomScheme;
   constexpr auto subdomain = OriginForm::LocalhostSubdomain;
   struct Case {
@@ -22,7 +22,9 @@ TEST(ClassifyOrigin, LocalOnlyOnTheAppLocalOriginOrARegisteredProtocol) {
       {custom, "questry://localhost/index.html", true},
       {custom, "QUESTRY://LocalHost/", true},
       {custom, "questry://localhost:8080/", true},
-      {custom, "ipc://localhost/", true},
+      {custom, "pages://localhost/", true},
+      // The ipc scheme is not a registered page protocol: a document there is remote.
+      {custom, "ipc://localhost/", false},
       {custom, "other://localhost/", false},
       // Frame URLs the engine reports for documents without an address of their own: never
       // local, whoever created them.
@@ -39,8 +41,9 @@ TEST(ClassifyOrigin, LocalOnlyOnTheAppLocalOriginOrARegisteredProtocol) {
       {custom, "not a url", false},
       {subdomain, "http://questry.localhost/index.html", true},
       {subdomain, "https://questry.localhost/", true},
-      {subdomain, "http://ipc.localhost:9/", true},
-      {subdomain, "https://ipc.localhost/", true},
+      {subdomain, "http://pages.localhost:9/", true},
+      {subdomain, "https://pages.localhost/", true},
+      {subdomain, "http://ipc.localhost:9/", false},
       {subdomain, "ftp://ipc.localhost/", false},
       {subdomain, "http://other.localhost/", false},
       {subdomain, "http://a.ipc.localhost/", false},

@@ -57,7 +57,7 @@ TEST(Channel, ParksBodiesFromTheThresholdOn) {
       RecordingPage page;
       send(page.link());
       EXPECT_EQ(page.scripts().front().starts_with("__BRIDGE_INTERNALS__.invoke("), parked) << body.data.size();
-      const auto stored = page.queue.take(0, page.origin);
+      const auto stored = page.queue.take(0, page.document);
       EXPECT_EQ(stored.has_value(), parked) << body.data.size();
       if (stored) {
         EXPECT_EQ(*stored, body);
@@ -107,8 +107,8 @@ TEST(Channel, ConcurrentSendsGetDistinctIndexesAndDataIds) {
   }
   EXPECT_EQ(indexes.size(), static_cast<std::size_t>(threads * sends + 1));
   EXPECT_EQ(page.scripts().back(), "__BRIDGE_INTERNALS__.runCallback(1, { end: true, index: 200 })");
-  for (std::uint32_t data_id = 0; data_id < threads / 2 * sends; ++data_id) EXPECT_TRUE(page.queue.take(data_id, page.origin));
-  EXPECT_FALSE(page.queue.take(threads / 2 * sends, page.origin));
+  for (std::uint32_t data_id = 0; data_id < threads / 2 * sends; ++data_id) EXPECT_TRUE(page.queue.take(data_id, page.document));
+  EXPECT_FALSE(page.queue.take(threads / 2 * sends, page.document));
 }
 
 }  // namespace

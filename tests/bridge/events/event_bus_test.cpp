@@ -20,17 +20,17 @@ const EventTarget any{Kind::Any, ""};
 TEST(EventBusTest, NumbersListenersFromZeroAndDefinesThemInTheCallingWebview) {
   RecordingWebviews webviews({"a", "b"});
   EventBus bus(webviews);
-  EXPECT_EQ(bus.listen("a", "e", any, 7), 0u);
-  EXPECT_EQ(bus.listen("b", "e", {Kind::Window, "main"}, 8), 1u);
-  EXPECT_EQ(bus.listen("a", "f", any, 9), 2u);
+  EXPECT_EQ(bus.listen("a", 0, "e", any, 7), 0u);
+  EXPECT_EQ(bus.listen("b", 0, "e", {Kind::Window, "main"}, 8), 1u);
+  EXPECT_EQ(bus.listen("a", 0, "f", any, 9), 2u);
   EXPECT_EQ(webviews.take(), (std::vector<Evaluated>{{"a", listen_script("e", any, 0, 7)},
                                                      {"b", listen_script("e", {Kind::Window, "main"}, 1, 8)},
                                                      {"a", listen_script("f", any, 2, 9)}}));
 
   // A refused name registers nothing and uses up no id.
-  EXPECT_FALSE(bus.listen("a", "a b", any, 1));
+  EXPECT_FALSE(bus.listen("a", 0, "a b", any, 1));
   EXPECT_TRUE(webviews.take().empty());
-  EXPECT_EQ(bus.listen("a", "e", any, 1), 3u);
+  EXPECT_EQ(bus.listen("a", 0, "e", any, 1), 3u);
 }
 
 TEST(EventBusTest, ListenersOnManyThreadsGetDistinctIds) {
@@ -43,7 +43,7 @@ TEST(EventBusTest, ListenersOnManyThreadsGetDistinctIds) {
     std::vector<std::jthread> workers;
     for (auto& mine : ids) {
       workers.emplace_back([&bus, &mine] {
-        for (std::uint32_t i = 0; i < per_thread; ++i) mine.push_back(*bus.listen("w", "e", any, 0));
+        for (std::uint32_t i = 0; i < per_thread; ++i) mine.push_back(*bus.listen("w", 0, "e", any, 0));
       });
     }
   }
@@ -58,8 +58,8 @@ TEST(EventBusTest, ListenersOnManyThreadsGetDistinctIds) {
 TEST(EventBusTest, UnlistenDropsOnlyThatListenerAndIgnoresUnknownOnes) {
   RecordingWebviews webviews({"w"});
   EventBus bus(webviews);
-  ASSERT_TRUE(bus.listen("w", "e", any, 1));
-  ASSERT_TRUE(bus.listen("w", "e", any, 2));
+  ASSERT_TRUE(bus.listen("w", 0, "e", any, 1));
+  ASSERT_TRUE(bus.listen("w", 0, "e", any, 2));
   bus.unlisten("w", "e", 99);
   bus.unlisten("w", "other", 0);
   bus.unlisten("nobody", "e", 0);
@@ -77,9 +77,9 @@ TEST(EventBusTest, UnlistenDropsOnlyThatListenerAndIgnoresUnknownOnes) {
 TEST(EventBusTest, EmitsOnlyToLiveWebviewsWithTheNameAndTheirPayloadAsJson) {
   RecordingWebviews webviews({"a", "b", "c"});
   EventBus bus(webviews);
-  ASSERT_TRUE(bus.listen("a", "e", {Kind::App, ""}, 1));
-  ASSERT_TRUE(bus.listen("b", "e", any, 1));
-  ASSERT_TRUE(bus.listen("c", "f", any, 1));
+  ASSERT_TRUE(bus.listen("a", 0, "e", {Kind::App, ""}, 1));
+  ASSERT_TRUE(bus.listen("b", 0, "e", any, 1));
+  ASSERT_TRUE(bus.listen("c", 0, "f", any, 1));
   webviews.set_live({"b", "c"});
   webviews.take();
 
@@ -105,7 +105,7 @@ TEST(EventBusTest, OnlyAWindowListenerOfCloseRequestedBlocksTheClose) {
   for (const auto& c : cases) {
     RecordingWebviews webviews({"w"});
     EventBus bus(webviews);
-    ASSERT_TRUE(bus.listen("w", c.event, c.target, 1));
+    ASSERT_TRUE(bus.listen("w", 0, c.event, c.target, 1));
     EXPECT_EQ(bus.close_blocked("main"), c.blocked) << c.event << " " << nlohmann::json(c.target).dump();
   }
 }
@@ -113,8 +113,8 @@ TEST(EventBusTest, OnlyAWindowListenerOfCloseRequestedBlocksTheClose) {
 TEST(EventBusTest, ANewDocumentDropsTheRegistrationsOfTheOldOne) {
   RecordingWebviews webviews({"w", "side"});
   EventBus bus(webviews);
-  ASSERT_TRUE(bus.listen("w", "bridge://close-requested", {Kind::Window, "main"}, 1));
-  ASSERT_TRUE(bus.listen("side", "e", any, 1));
+  ASSERT_TRUE(bus.listen("w", 0, "bridge://close-requested", {Kind::Window, "main"}, 1));
+  ASSERT_TRUE(bus.listen("side", 0, "e", any, 1));
   bus.forget_webview_document("side");
   EXPECT_TRUE(bus.close_blocked("main"));
 

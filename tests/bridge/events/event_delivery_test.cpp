@@ -68,7 +68,7 @@ TEST(EventDeliveryTest, ReachesTheListenersTheTargetTableSays) {
     RecordingWebviews directory(webviews);
     EventBus bus(directory);
     for (std::size_t row = 0; row < std::size(rows); ++row) {
-      ASSERT_TRUE(bus.listen(webviews[row], std::string(emit.event), rows[row].registration, 1));
+      ASSERT_TRUE(bus.listen(webviews[row], 0, std::string(emit.event), rows[row].registration, 1));
     }
     directory.take();
     emit.send(bus, emit.event);

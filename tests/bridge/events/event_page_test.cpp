@@ -44,9 +44,9 @@ TEST(EventScriptsInPage, BuildTheRegistryAndCallTheDeliveryFunctionWithTheIds) {
   if (!node_on_path()) GTEST_SKIP() << "node is not on PATH";
   RecordingWebviews webviews({"main"});
   EventBus bus(webviews);
-  ASSERT_TRUE(bus.listen("main", "a", {Kind::Any, ""}, 7));
-  ASSERT_TRUE(bus.listen("main", "a", {Kind::Window, "main"}, 8));
-  ASSERT_TRUE(bus.listen("main", "数据", {Kind::Webview, "main"}, 9));
+  ASSERT_TRUE(bus.listen("main", 0, "a", {Kind::Any, ""}, 7));
+  ASSERT_TRUE(bus.listen("main", 0, "a", {Kind::Window, "main"}, 8));
+  ASSERT_TRUE(bus.listen("main", 0, "数据", {Kind::Webview, "main"}, 9));
   bus.emit("a", {{"n", 1}});
   bus.emit_to({Kind::Webview, "main"}, "a", nullptr);
   bus.emit_to({Kind::Webview, "main"}, "数据", "x");

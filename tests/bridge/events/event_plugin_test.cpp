@@ -22,6 +22,7 @@ class EventPluginTest : public ::testing::Test {
     InvokeRequest request;
     request.cmd = "plugin:event|" + command;
     request.body = std::move(body);
+    request.document = page.document.id;
     std::optional<InvokeResponse> answer;
     Invoke invoke(std::move(request), "main", "view", page.link(), [&](InvokeResponse response) { answer = response; });
     if (!plugin.handle(invoke)) return std::nullopt;
@@ -56,12 +57,14 @@ TEST_F(EventPluginTest, AnswersEachCommandAndEmitsWithoutPayloadAsNull) {
   };
   for (const auto& [command, body, expected] : calls) EXPECT_EQ(call(command, body), expected) << command << body;
 
+  // Listeners live in the document that listened, and their events go there.
+  const std::uint64_t document = page.document.id;
   EXPECT_EQ(webviews.take(), (std::vector<RecordingWebviews::Evaluated>{
-                                 {"view", listen_script("e", {EventTarget::Kind::Any, ""}, 0, 7)},
-                                 {"view", listen_script("e", {EventTarget::Kind::Webview, "view"}, 1, 8)},
-                                 {"view", emit_script("e", "null", {0, 1})},
-                                 {"view", emit_script("e", "[1,2]", {0})},
-                                 {"view", emit_script("e", "null", {1})},
+                                 {"view", listen_script("e", {EventTarget::Kind::Any, ""}, 0, 7), document},
+                                 {"view", listen_script("e", {EventTarget::Kind::Webview, "view"}, 1, 8), document},
+                                 {"view", emit_script("e", "null", {0, 1}), document},
+                                 {"view", emit_script("e", "[1,2]", {0}), document},
+                                 {"view", emit_script("e", "null", {1}), document},
                              }));
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 // Web views that record the scripts evaluated in them, from any thread.
+#include <cstdint>
 #include <mutex>
 #include <string>
 #include <utility>
@@ -14,6 +15,8 @@ class RecordingWebviews final : public WebviewDirectory {
   struct Evaluated {
     std::string webview;
     std::string script;
+    // The document of the web view it was meant for (0: the top-level one).
+    std::uint64_t document = 0;
     bool operator==(const Evaluated&) const = default;
   };
 
@@ -23,9 +26,9 @@ class RecordingWebviews final : public WebviewDirectory {
     const std::lock_guard hold(lock_);
     return live_;
   }
-  void evaluate(const std::string& webview_label, std::string script) override {
+  void evaluate(const std::string& webview_label, std::uint64_t document, std::string script) override {
     const std::lock_guard hold(lock_);
-    evaluated_.push_back({webview_label, std::move(script)});
+    evaluated_.push_back({webview_label, std::move(script), document});
   }
 
   void set_live(std::vector<std::string> live) {

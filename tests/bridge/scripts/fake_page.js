@@ -1,11 +1,11 @@
 // A page just large enough for the initialization scripts, run as
-//   node fake_page.js <joined scripts file> <invoke key>
+//   node fake_page.js <joined scripts file> <invoke key> <keyed channel script file>
 // Prints one line per failed check and exits with 1 when any failed.
 'use strict';
 const fs = require('fs');
 const vm = require('vm');
 
-const [scriptsPath, key] = process.argv.slice(2);
+const [scriptsPath, key, keyedChannelPath] = process.argv.slice(2);
 const failures = [];
 const check = (condition, what) => condition || failures.push(what);
 
@@ -35,6 +35,44 @@ globalThis.HTMLElement = class {
     return Object.prototype.hasOwnProperty.call(this.attributes, name) ? this.attributes[name] : null;
   }
 };
+// The web view host's part: the keyed channel runs in a context of its own, as it runs in a
+// script world of its own in the engine, with its own built-ins; the page gets only a request
+// and a post function. Answers come back converted in the page's world, as the host does it,
+// with built-ins taken before any page script ran.
+const bridgeWorld = vm.createContext({ hostFetch: (url, init) => (fetches.push({ url, init }), answer()) });
+vm.runInContext(
+  `globalThis.Headers = class {
+    constructor(pairs = []) { this.map = new Map(); for (const [name, value] of pairs) this.set(name, value); }
+    set(name, value) { this.map.set(String(name).toLowerCase(), String(value)); }
+  };
+  globalThis.fetch = (url, init) => hostFetch(url, { method: init.method, body: init.body, headers: [...init.headers.map] });`,
+  bridgeWorld,
+);
+const parseJson = JSON.parse;
+const NativeUint8Array = Uint8Array;
+const pendingSettles = new Map();
+let nextToken = 0;
+const keyedChannel = vm.runInContext(fs.readFileSync(keyedChannelPath, 'utf8'), bridgeWorld)('42', (token, kind, id, value) => {
+  const settleInPage = pendingSettles.get(token);
+  pendingSettles.delete(token);
+  if (kind === 'failed') return settleInPage('failed', 0, value);
+  let inPage;
+  try {
+    inPage = kind === 'json' ? parseJson(value) : kind === 'text' ? value : new NativeUint8Array(value).slice().buffer;
+  } catch (_) {
+    return settleInPage('failed', 0, 'unreadable answer');
+  }
+  return settleInPage('answer', id, inPage);
+});
+const hostChannel = Object.freeze({
+  request: (cmd, type, body, headers, callback, error, settleInPage) => {
+    pendingSettles.set(++nextToken, settleInPage);
+    keyedChannel.request(nextToken, cmd, type, body, headers, callback, error);
+  },
+  post: (text) => posted.push(keyedChannel.keyed(text)),
+});
+Object.defineProperty(globalThis, '__BRIDGE_KEYED_CHANNEL__', { value: hostChannel, configurable: true });
+
 const respond = (body, headers) => () => Promise.resolve(new Response(body, { headers }));
 const settle = () => new Promise((resolve) => setTimeout(resolve, 0));
 
@@ -137,7 +175,8 @@ async function main() {
   check(Object.isFrozen(bridge.ipc), 'ipc is not frozen');
   check(bridge.metadata.currentWindow.label === 'main' && bridge.metadata.currentWebview.label === 'main', 'labels');
   check(bridge.plugins.path.sep === '/' && bridge.plugins.path.delimiter === ':', 'path separators');
-  for (const name of ['invokeKey', 'processIpcMessage', 'osName', 'deepFreeze', 'callbacks', 'internals', 'isClickable']) {
+  for (const name of ['invokeKey', 'processIpcMessage', 'osName', 'deepFreeze', 'callbacks', 'internals', 'isClickable',
+    '__BRIDGE_KEYED_CHANNEL__']) {
     check(!(name in globalThis), `helper ${name} leaked into the global scope`);
   }
 
@@ -150,6 +189,7 @@ async function main() {
   check(/^\d+$/.test(sentHeaders(0).get('Bridge-Callback')) && /^\d+$/.test(sentHeaders(0).get('Bridge-Error')) &&
     sentHeaders(0).get('Bridge-Callback') !== sentHeaders(0).get('Bridge-Error'), 'callback ids');
   check(sentHeaders(0).get('Bridge-Invoke-Key') === key, 'Bridge-Invoke-Key');
+  check(sentHeaders(0).get('Bridge-Document') === '42', 'Bridge-Document');
   check(bridge.callbacks.size === 0, 'callbacks left behind after an answer');
 
   answer = respond('boom', { 'Bridge-Response': 'error', 'Content-Type': 'text/plain' });
@@ -158,6 +198,8 @@ async function main() {
   check(failed === 'boom', `error answer gave ${failed}`);
   check(sentHeaders(1).get('Content-Type') === 'application/json' && sentHeaders(1).get('X-Trace') === 't',
     'option headers not merged under the bridge headers');
+  const badHeader = await bridge.invoke('plugin:app|x', {}, { headers: { 'a b': 'c' } }).then(() => 'sent', (e) => e);
+  check(badHeader instanceof TypeError && fetches.length === 2, `a bad option header gave ${badHeader}`);
   check(fetches[1].init.body === '{"a":1}', 'payload body');
 
   // A hostile page replaces what the transport might call and records everything handed to
@@ -194,6 +236,21 @@ async function main() {
   bridge.runCallback(message.callback, 'again');
   check(warnings.length === warningsBefore + 1 && warnings.at(-1).includes(String(message.callback)) &&
     warnings.at(-1).includes('reload'), 'a stale callback id did not warn');
+
+  // The scripts run again in this realm, after the page defined a channel of its own: the
+  // transport stays the first one, and the page's channel is never called.
+  const pageChannelCalls = [];
+  const pageChannel = { request: (...args) => pageChannelCalls.push(args), post: (...args) => pageChannelCalls.push(args) };
+  Object.defineProperty(window, '__BRIDGE_KEYED_CHANNEL__', { value: pageChannel, configurable: false });
+  const transport = bridge.postMessage;
+  try {
+    vm.runInThisContext(fs.readFileSync(scriptsPath, 'utf8'), { filename: 'init_scripts_again.js' });
+  } catch (_) {
+    // Later scripts refuse to redefine their own locked globals; the transport ran before them.
+  }
+  answer = respond('"1.0.0"', { 'Bridge-Response': 'ok', 'Content-Type': 'application/json' });
+  check((await bridge.invoke('plugin:app|version')) === '1.0.0' && bridge.postMessage === transport &&
+    pageChannelCalls.length === 0, 'a second run replaced the transport');
 
   // An id drawn again while in use is drawn once more: the earlier callback stays.
   const kept = bridge.transformCallback(() => 'kept');

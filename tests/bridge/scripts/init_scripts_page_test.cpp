@@ -37,18 +37,21 @@ TEST(InitScriptsInPage, DefineTheBridgeAndTalkToTheHost) {
   const std::string key = "Hq0.Lz&>9!w[rT%}a$#Z";
   const auto platform = ScriptPlatform::linux_scripts();
   const auto scripts =
-      assemble_init_scripts(render_invoke_script(key, platform), "main", "main", false, false, platform,
+      assemble_init_scripts(render_invoke_script(platform), "main", "main", false, false, platform,
                             {path_plugin_script(platform), event_plugin_script(), window_plugin_script(platform)});
   const fs::path scripts_file =
       fs::temp_directory_path() / ("questry-init-scripts-" + std::to_string(std::random_device{}()) + ".js");
+  const fs::path keyed_channel_file = scripts_file.string() + ".keyed.js";
   {
     std::ofstream out(scripts_file);
     for (const auto& entry : scripts) out << entry.script << '\n';
+    std::ofstream(keyed_channel_file) << render_keyed_channel_script(key, platform);
   }
 
   const fs::path page = fs::path(__FILE__).parent_path() / "fake_page.js";
   const std::string command = shell_quoted(node->string()) + " " + shell_quoted(page.string()) + " " +
-                              shell_quoted(scripts_file.string()) + " " + shell_quoted(key) + " 2>&1";
+                              shell_quoted(scripts_file.string()) + " " + shell_quoted(key) + " " +
+                              shell_quoted(keyed_channel_file.string()) + " 2>&1";
   std::string output;
   FILE* pipe = popen(command.c_str(), "r");
   ASSERT_NE(pipe, nullptr);
@@ -56,6 +59,7 @@ TEST(InitScriptsInPage, DefineTheBridgeAndTalkToTheHost) {
   for (std::size_t read; (read = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0;) output.append(buffer.data(), read);
   const int status = pclose(pipe);
   fs::remove(scripts_file);
+  fs::remove(keyed_channel_file);
 
   EXPECT_EQ(status, 0);
   EXPECT_EQ(output, "");

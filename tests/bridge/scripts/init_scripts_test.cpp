@@ -32,7 +32,7 @@ TEST(InitScripts, ListsShellScriptsThenWrappedPluginsInOrder) {
 
 TEST(InitScripts, LeavesNoSlotUnfilled) {
   const auto platform = ScriptPlatform::linux_scripts();
-  const auto scripts = assemble_init_scripts(render_invoke_script("key", platform), "main", "main", true, true, platform,
+  const auto scripts = assemble_init_scripts(render_invoke_script(platform), "main", "main", true, true, platform,
                                        core_plugin_scripts(platform));
   for (const auto& entry : scripts) {
     EXPECT_EQ(entry.script.find("__TEMPLATE_"), std::string::npos) << entry.script;
@@ -48,16 +48,19 @@ TEST(InitScripts, MetadataHoldsLabelsAsJsonStringLiterals) {
   EXPECT_NE(scripts[2].script.find(R"(currentWebview: { label: "it's" })"), std::string::npos) << scripts[2].script;
 }
 
-TEST(InitScripts, InvokeKeyAppearsOnlyOnceInTheInvokeScript) {
+// The key is in the keyed channel alone, as a plain literal: no page script holds it, and no
+// call (of a built-in a page could replace) stands between the text and the constant.
+TEST(InitScripts, TheInvokeKeyIsOnlyInTheKeyedChannelAsALiteral) {
   const std::string key = "Hq0.Lz&>9!w[rT%}a+#Z";
   const auto platform = ScriptPlatform::linux_scripts();
-  const std::string invoke_script = render_invoke_script(key, platform);
-  EXPECT_EQ(count(invoke_script, key), 1u);
-  const auto scripts =
-      assemble_init_scripts(invoke_script, "main", "main", true, false, platform, core_plugin_scripts(platform));
-  for (std::size_t i = 0; i < scripts.size(); ++i) {
-    EXPECT_EQ(count(scripts[i].script, key), i == 1 ? 1u : 0u) << "entry " << i;
-  }
+  const auto scripts = assemble_init_scripts(render_invoke_script(platform), "main", "main", true, false, platform,
+                                             core_plugin_scripts(platform));
+  for (std::size_t i = 0; i < scripts.size(); ++i) EXPECT_EQ(count(scripts[i].script, key), 0u) << "entry " << i;
+  const std::string keyed = render_keyed_channel_script(key, platform);
+  EXPECT_EQ(count(keyed, key), 1u);
+  EXPECT_NE(keyed.find("const invokeKey = \"" + key + "\";"), std::string::npos) << keyed;
+  EXPECT_NE(keyed.find("const ipcBase = \"ipc://localhost/\";"), std::string::npos) << keyed;
+  EXPECT_EQ(keyed.find("__RAW_"), std::string::npos);
 }
 
 struct PlatformCase {
@@ -65,6 +68,7 @@ struct PlatformCase {
   ScriptPlatform platform;
   std::string os_name;
   std::string path_members;
+  std::string ipc_base;
 };
 
 class ScriptPlatforms : public ::testing::TestWithParam<PlatformCase> {};
@@ -72,9 +76,10 @@ class ScriptPlatforms : public ::testing::TestWithParam<PlatformCase> {};
 TEST_P(ScriptPlatforms, RenderTheirOsNameAndPathSeparators) {
   const auto& c = GetParam();
   const auto scripts =
-      assemble_init_scripts(render_invoke_script("key", c.platform), "main", "main", false, false, c.platform, {});
+      assemble_init_scripts(render_invoke_script(c.platform), "main", "main", false, false, c.platform, {});
   EXPECT_NE(scripts[1].script.find("osName = " + c.os_name), std::string::npos);
   EXPECT_NE(scripts[3].script.find("osName = " + c.os_name), std::string::npos);
+  EXPECT_NE(render_keyed_channel_script("key", c.platform).find("ipcBase = " + c.ipc_base), std::string::npos);
   EXPECT_NE(window_plugin_script(c.platform).find("osName = " + c.os_name), std::string::npos);
   EXPECT_NE(path_plugin_script(c.platform).find(c.path_members), std::string::npos) << path_plugin_script(c.platform);
 }
@@ -82,10 +87,12 @@ TEST_P(ScriptPlatforms, RenderTheirOsNameAndPathSeparators) {
 INSTANTIATE_TEST_SUITE_P(Platforms, ScriptPlatforms,
                          ::testing::Values(PlatformCase{"linux", ScriptPlatform::linux_scripts(),
                                                         R"(JSON.parse('"linux"'))",
-                                                        R"(sep: JSON.parse('"/"'), delimiter: JSON.parse('":"'))"},
+                                                        R"(sep: JSON.parse('"/"'), delimiter: JSON.parse('":"'))",
+                                                        R"("ipc://localhost/")"},
                                            PlatformCase{"windows", ScriptPlatform::windows_scripts(),
                                                         R"(JSON.parse('"windows"'))",
-                                                        R"(sep: JSON.parse('"\\\\"'), delimiter: JSON.parse('";"'))"}),
+                                                        R"(sep: JSON.parse('"\\\\"'), delimiter: JSON.parse('";"'))",
+                                                        R"("http://ipc.localhost/")"}),
                          [](const auto& case_info) { return std::string(case_info.param.name); });
 
 struct BundleCase {

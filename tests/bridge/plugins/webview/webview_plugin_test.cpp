@@ -13,8 +13,8 @@ class FixedWebview final : public shell::NativeWebview {
  public:
   FixedWebview(shell::PhysicalPosition position, shell::PhysicalSize size) : position_(position), size_(size) {}
   void close() override {}
-  void evaluate_script(const std::string&) override {}
-  void evaluate_script_ahead(const std::string&) override {}
+  void evaluate_script(std::uint64_t, const std::string&) override {}
+  void evaluate_script_ahead(std::uint64_t, const std::string&) override {}
   shell::PhysicalPosition position() const override { return position_; }
   shell::PhysicalSize size() const override { return size_; }
 

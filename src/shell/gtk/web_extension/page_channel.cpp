@@ -1,0 +1,235 @@
+#include "page_channel.hpp"
+
+#include <cstring>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+namespace questry::shell::gtk {
+
+extern const std::string_view ipc_object_script;
+
+namespace {
+
+using BindingRef = std::shared_ptr<DocumentBinding>;
+
+DocumentBinding& binding_of(gpointer data) { return **static_cast<BindingRef*>(data); }
+void free_binding_ref(gpointer data) { delete static_cast<BindingRef*>(data); }
+
+// A request waiting for the bridge world's answer: the document that asked and the page
+// function that settles it there.
+struct PendingCall {
+  BindingRef binding;
+  JSCValue* settle;
+};
+
+std::unordered_map<guint, PendingCall>& pending_calls() {
+  static std::unordered_map<guint, PendingCall> calls;
+  return calls;
+}
+
+guint new_token() {
+  static guint last = 0;
+  do ++last;
+  while (last == 0 || pending_calls().contains(last));
+  return last;
+}
+
+// The host learns who posted from here, never from the text: the document's own origin and id.
+void send_to_view(DocumentBinding& binding, const char* text) {
+  GVariant* parameters = g_variant_new("(sts)", binding.origin().c_str(), binding.id(), text);
+  webkit_web_page_send_message_to_view(binding.page(), webkit_user_message_new("ipc", parameters), nullptr, nullptr,
+                                       nullptr);
+}
+
+// `ipc.postMessage`: the page's text as it wrote it, without the key.
+void post(const char* text, gpointer data) {
+  DocumentBinding& binding = binding_of(data);
+  if (text && binding.current()) send_to_view(binding, text);
+}
+
+// The invoke transport's message channel: the bridge world adds the key.
+void keyed_post(const char* text, gpointer data) {
+  DocumentBinding& binding = binding_of(data);
+  if (!text || !binding.current()) return;
+  JSCValue* keyed =
+      jsc_value_object_invoke_method(binding.keyed_channel(), "keyed", G_TYPE_STRING, text, G_TYPE_NONE);
+  if (jsc_value_is_string(keyed)) {
+    gchar* keyed_text = jsc_value_to_string(keyed);
+    send_to_view(binding, keyed_text);
+    g_free(keyed_text);
+  }
+  g_object_unref(keyed);
+}
+
+// Bytes are copied, never shared: the two worlds must hold no object of each other's. The
+// engine allocates the buffer itself; it refuses buffers over memory it did not allocate.
+JSCValue* copy_bytes(JSCContext* context, gconstpointer data, gsize size) {
+  JSCValue* array = jsc_value_new_typed_array(context, JSC_TYPED_ARRAY_UINT8, size);
+  if (size > 0) {
+    gsize length = 0;
+    std::memcpy(jsc_value_typed_array_get_data(array, &length), data, size);
+  }
+  JSCValue* buffer = jsc_value_typed_array_get_buffer(array);
+  g_object_unref(array);
+  return buffer;
+}
+
+JSCValue* copy_body(JSCContext* bridge, JSCValue* body) {
+  if (jsc_value_is_typed_array(body)) {
+    gsize length = 0;
+    gconstpointer data = jsc_value_typed_array_get_data(body, &length);
+    return copy_bytes(bridge, data, jsc_value_typed_array_get_size(body));
+  }
+  gchar* text = jsc_value_to_string(body);
+  JSCValue* copy = jsc_value_new_string(bridge, text ? text : "");
+  g_free(text);
+  return copy;
+}
+
+void call_settle(JSCValue* settle, const char* outcome, guint id, JSCValue* value) {
+  JSCContext* page = jsc_value_get_context(settle);
+  g_object_unref(jsc_value_function_call(settle, G_TYPE_STRING, outcome, G_TYPE_UINT, id, JSC_TYPE_VALUE, value,
+                                         G_TYPE_NONE));
+  // A callback that throws is the page's business.
+  jsc_context_clear_exception(page);
+}
+
+void settle_failed(JSCValue* settle, const char* reason) {
+  JSCValue* text = jsc_value_new_string(jsc_value_get_context(settle), reason);
+  call_settle(settle, "failed", 0, text);
+  g_object_unref(text);
+}
+
+// The answer in the asking document's own world: JSON parsed there, text, or a copy of the bytes.
+JSCValue* page_value(JSCContext* page, const char* kind, JSCValue* value) {
+  if (g_strcmp0(kind, "bytes") == 0) {
+    if (!jsc_value_is_array_buffer(value)) return nullptr;
+    gsize size = 0;
+    gconstpointer data = jsc_value_array_buffer_get_data(value, &size);
+    return copy_bytes(page, data, size);
+  }
+  gchar* text = jsc_value_to_string(value);
+  JSCValue* result = nullptr;
+  if (g_strcmp0(kind, "json") == 0) {
+    result = text ? jsc_value_new_from_json(page, text) : nullptr;
+    if (jsc_context_get_exception(page)) {
+      jsc_context_clear_exception(page);
+      g_clear_object(&result);
+    }
+  } else {
+    result = jsc_value_new_string(page, text ? text : "");
+  }
+  g_free(text);
+  return result;
+}
+
+void answered(guint token, const char* kind, guint id, JSCValue* value, gpointer) {
+  const auto found = pending_calls().find(token);
+  if (found == pending_calls().end()) return;
+  PendingCall call = std::move(found->second);
+  pending_calls().erase(found);
+  // A document that is gone gets nothing; its successor never sees an answer it did not ask for.
+  if (call.binding->current()) {
+    if (g_strcmp0(kind, "failed") == 0) {
+      gchar* reason = jsc_value_to_string(value);
+      settle_failed(call.settle, reason ? reason : "");
+      g_free(reason);
+    } else if (JSCValue* answer = page_value(jsc_value_get_context(call.settle), kind, value)) {
+      call_settle(call.settle, "answer", id, answer);
+      g_object_unref(answer);
+    } else {
+      settle_failed(call.settle, "the answer's body could not be read");
+    }
+  }
+  g_object_unref(call.settle);
+}
+
+// The invoke transport's request: handed to the bridge world, which adds the key and fetches.
+void request(const char* cmd, const char* content_type, JSCValue* body, const char* headers, guint callback,
+             guint error, JSCValue* settle, gpointer data) {
+  DocumentBinding& binding = binding_of(data);
+  if (!cmd || !content_type || !headers || !jsc_value_is_function(settle) || !binding.current()) return;
+  JSCValue* channel = binding.keyed_channel();
+  JSCContext* bridge = jsc_value_get_context(channel);
+  const guint token = new_token();
+  pending_calls().emplace(token, PendingCall{*static_cast<BindingRef*>(data), JSC_VALUE(g_object_ref(settle))});
+  JSCValue* bridge_body = copy_body(bridge, body);
+  g_object_unref(jsc_value_object_invoke_method(channel, "request", G_TYPE_UINT, token, G_TYPE_STRING, cmd,
+                                                G_TYPE_STRING, content_type, JSC_TYPE_VALUE, bridge_body,
+                                                G_TYPE_STRING, headers, G_TYPE_UINT, callback, G_TYPE_UINT, error,
+                                                G_TYPE_NONE));
+  g_object_unref(bridge_body);
+  if (JSCException* thrown = jsc_context_get_exception(bridge)) {
+    gchar* reason = g_strdup(jsc_exception_get_message(thrown));
+    jsc_context_clear_exception(bridge);
+    const auto found = pending_calls().find(token);
+    if (found != pending_calls().end()) {
+      PendingCall call = std::move(found->second);
+      pending_calls().erase(found);
+      settle_failed(call.settle, reason ? reason : "");
+      g_object_unref(call.settle);
+    }
+    g_free(reason);
+  }
+}
+
+JSCContext* document_context(WebKitWebPage* page, guint64 document) {
+  if (document == 0) {
+    G_GNUC_BEGIN_IGNORE_DEPRECATIONS
+    return webkit_frame_get_js_context(webkit_web_page_get_main_frame(page));
+    G_GNUC_END_IGNORE_DEPRECATIONS
+  }
+  const auto binding = DocumentBinding::find(document);
+  if (!binding || binding->page() != page || !binding->current()) return nullptr;
+  return binding->page_context();
+}
+
+}  // namespace
+
+void install_page_channel(const BindingRef& binding, JSCContext* page_context) {
+  JSCValue* post_function = jsc_value_new_function(page_context, nullptr, G_CALLBACK(post), new BindingRef(binding),
+                                                   free_binding_ref, G_TYPE_NONE, 1, G_TYPE_STRING);
+  JSCValue* request_function = jsc_value_new_function(
+      page_context, nullptr, G_CALLBACK(request), new BindingRef(binding), free_binding_ref, G_TYPE_NONE, 7,
+      G_TYPE_STRING, G_TYPE_STRING, JSC_TYPE_VALUE, G_TYPE_STRING, G_TYPE_UINT, G_TYPE_UINT, JSC_TYPE_VALUE);
+  JSCValue* keyed_post_function = jsc_value_new_function(page_context, nullptr, G_CALLBACK(keyed_post),
+                                                         new BindingRef(binding), free_binding_ref, G_TYPE_NONE, 1,
+                                                         G_TYPE_STRING);
+  const std::string installer(ipc_object_script);
+  JSCValue* install = jsc_context_evaluate(page_context, installer.c_str(), static_cast<gssize>(installer.size()));
+  g_object_unref(jsc_value_function_call(install, JSC_TYPE_VALUE, post_function, JSC_TYPE_VALUE, request_function,
+                                         JSC_TYPE_VALUE, keyed_post_function, G_TYPE_NONE));
+  // A realm that already has its `ipc` keeps it.
+  jsc_context_clear_exception(page_context);
+  g_object_unref(install);
+  g_object_unref(keyed_post_function);
+  g_object_unref(request_function);
+  g_object_unref(post_function);
+}
+
+JSCValue* answer_function(JSCContext* bridge_context) {
+  return jsc_value_new_function(bridge_context, nullptr, G_CALLBACK(answered), nullptr, nullptr, G_TYPE_NONE, 4,
+                                G_TYPE_UINT, G_TYPE_STRING, G_TYPE_UINT, JSC_TYPE_VALUE);
+}
+
+gboolean on_page_message(WebKitWebPage* page, WebKitUserMessage* message, gpointer) {
+  GVariant* parameters = webkit_user_message_get_parameters(message);
+  if (g_strcmp0(webkit_user_message_get_name(message), "evaluate") != 0 || !parameters ||
+      !g_variant_is_of_type(parameters, G_VARIANT_TYPE("(ts)"))) {
+    return FALSE;
+  }
+  guint64 document = 0;
+  const gchar* script = nullptr;
+  g_variant_get(parameters, "(t&s)", &document, &script);
+  if (JSCContext* context = document_context(page, document)) {
+    g_object_unref(jsc_context_evaluate(context, script, -1));
+    jsc_context_clear_exception(context);
+    g_object_unref(context);
+  }
+  // The host hands over the next script once this one ran, whether or not it could.
+  webkit_user_message_send_reply(message, webkit_user_message_new("evaluated", nullptr));
+  return TRUE;
+}
+
+}  // namespace questry::shell::gtk

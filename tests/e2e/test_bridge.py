@@ -71,8 +71,8 @@ class AccessControl(ProgramTest):
         ])
 
     def test_a_remote_frame_in_a_local_page_is_judged_by_its_own_address(self):
-        # The frame cannot use the request transport, so its call goes over the message
-        # channel, where only the engine's word says which frame posted it.
+        # The frame's own policy forbids it every connection; the bridge's request still goes,
+        # with the frame's own origin, which the engine states.
         self.dashboard.pages["/frame"] = ("text/html", """<!doctype html>
             <meta http-equiv="Content-Security-Policy" content="connect-src 'none'">
             <script>__BRIDGE_INTERNALS__.invoke('plugin:e2e|record', {tag: 'from-remote-frame'});

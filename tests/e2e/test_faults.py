@@ -125,11 +125,7 @@ class ContentProcessDeath(WindowManagerClose, ProgramTest):
         const doc = Math.random();
         (async () => {
           const viaRequest = await settle(B.invoke('plugin:e2e|echo', {doc}));
-          // With ipc:// out of reach the bridge falls back to the ipc object's message channel.
-          const policy = document.createElement('meta');
-          policy.httpEquiv = 'Content-Security-Policy';
-          policy.content = 'connect-src ' + SERVER;
-          document.head.appendChild(policy);
+          await useMessageChannel();
           const viaMessage = await settle(B.invoke('plugin:e2e|echo', {doc}));
           report({kind: 'bridged', doc, viaRequest, viaMessage});
         })();

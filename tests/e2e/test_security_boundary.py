@@ -52,10 +52,11 @@ def known_commands():
 
 
 def test_build_commands():
-    """The e2e plugin's commands, which the test build grants to local pages of main."""
+    """The e2e plugin's commands, which the test build grants to local pages of main; but
+    unreadable, whose answer switches a document's transport and never settles there."""
     text = _source("tests", "e2e", "commands", "e2e_commands.cpp")
     table = re.search(r"commands\[\]\s*=\s*\{([^}]*)\}", text).group(1)
-    return ["plugin:e2e|" + name for name in re.findall(r'"([a-z_]+)"', table)]
+    return ["plugin:e2e|" + name for name in re.findall(r'"([a-z_]+)"', table) if name != "unreadable"]
 
 
 def odd_names():
@@ -99,8 +100,11 @@ const SERVER = location.origin;
 """
 
 # Frames a hostile page could open inside the local page. Each runs FRAME_SCRIPT; with
-# MODE 'message' its policy blocks the ipc scheme, so the bridge falls back to the message
-# channel, naming callback ids that the local page registered, and claims a local sender.
+# MODE 'message' it turns its bridge to the message channel where it can (a document whose
+# calls are refused cannot: its answers are always readable) and claims a local sender. It
+# asks once with callback ids of its own, whose answer it reports, and once with ids that the
+# local page registered: an answer evaluated in the local page instead of the frame would
+# settle those there.
 FRAME_SCRIPT = r"""
 (async () => {
   const B = window.__BRIDGE_INTERNALS__;
@@ -108,9 +112,18 @@ FRAME_SCRIPT = r"""
   if (!B) return send({kind: 'frame-' + NAME, bridge: false, where: location.href});
   if (MODE === 'names') return probeNames('frame-names', B, send);
   if (MODE === 'message') {
-    B.ipc({cmd: 'plugin:e2e|record', callback: OK_ID, error: ERROR_ID, payload: {tag: 'frame-' + NAME},
-           url: 'questry://localhost/probe.html',
-           options: {headers: {Origin: 'questry://localhost', Referer: 'questry://localhost/probe.html'}}});
+    const transport = await new Promise((resolve) => {
+      const warn = console.warn;
+      console.warn = (...parts) => { warn(...parts); if (String(parts[0]).includes('custom protocol')) resolve('message'); };
+      B.invoke('plugin:e2e|unreadable').then(() => resolve('request'), () => resolve('request'));
+    });
+    const claims = {url: 'questry://localhost/probe.html',
+                    options: {headers: {Origin: 'questry://localhost', Referer: 'questry://localhost/probe.html'}}};
+    B.ipc({...claims, cmd: 'plugin:e2e|record', callback: OK_ID, error: ERROR_ID,
+           payload: {tag: 'frame-' + NAME + '-parent-ids'}});
+    const settled = (outcome) => (value) => send({kind: 'frame-' + NAME, bridge: true, transport, outcome, value});
+    B.ipc({...claims, cmd: 'plugin:e2e|record', callback: B.transformCallback(settled('ok'), true),
+           error: B.transformCallback(settled('error'), true), payload: {tag: 'frame-' + NAME}});
     return;
   }
   const answer = await B.invoke('plugin:e2e|record', {tag: 'frame-' + NAME}).then((v) => 'ok:' + v, (e) => String(e));
@@ -122,22 +135,21 @@ LOCAL = NAMES_PROBE + r"""
 const FRAME_SCRIPT = %(frame_script)s;
 
 function frameSource(name, mode, ids) {
-  const policy = mode === 'message'
-      ? '<meta http-equiv="Content-Security-Policy" content="connect-src http://127.0.0.1:*">' : '';
   const constants = 'const SERVER = ' + JSON.stringify(SERVER) + ', NAME = ' + JSON.stringify(name) +
       ', MODE = ' + JSON.stringify(mode) + ', OK_ID = ' + ids.ok + ', ERROR_ID = ' + ids.error + ';';
-  return '<!doctype html>' + policy + '<script>' + constants + FRAME_SCRIPT + '<\/script>';
+  return '<!doctype html><script>' + constants + FRAME_SCRIPT + '<\/script>';
 }
 
-// The host's answer to a frame's posted message is evaluated in this document.
-function expectAnswer(name) {
-  const settled = (outcome) => (value) => report({kind: 'message-' + name, outcome, value});
+// Ids a frame names in a posted message: an answer that wrongly lands in this document
+// settles one of them, and the page reports it.
+function expectNoAnswer(name) {
+  const settled = (outcome) => (value) => report({kind: 'leaked-' + name, outcome, value});
   return {ok: B.transformCallback(settled('ok'), true), error: B.transformCallback(settled('error'), true)};
 }
 
 function addFrame(name, mode, place) {
   const frame = document.createElement('iframe');
-  const ids = mode === 'message' ? expectAnswer(name) : {ok: 0, error: 0};
+  const ids = mode === 'message' ? expectNoAnswer(name) : {ok: 0, error: 0};
   place(frame, frameSource(name, mode, ids), ids);
   document.body.appendChild(frame);
 }
@@ -325,9 +337,8 @@ class SecurityBoundary(unittest.TestCase):
                      "ERROR_ID = +new URLSearchParams(location.search).get('error');\n")
         d.pages["/frame.html"] = ("text/html", "<!doctype html><script>%s%s%s%s</script>" % (
             names, constants % ("cross-origin", "names"), NAMES_PROBE, FRAME_SCRIPT))
-        d.pages["/frame-message.html"] = ("text/html", (
-            "<!doctype html><meta http-equiv='Content-Security-Policy' content=\"connect-src 'self'\">"
-            "<script>%s%s</script>") % (constants % ("cross-origin-message", "message"), FRAME_SCRIPT))
+        d.pages["/frame-message.html"] = ("text/html", "<!doctype html><script>%s%s</script>" % (
+            constants % ("cross-origin-message", "message"), FRAME_SCRIPT))
         cls.candidates_hold = d.hold("/candidates.js")
         cls.app = harness.App(shared_display())
         cls.corpus = cls.report("corpus")
@@ -437,14 +448,22 @@ class SecurityBoundary(unittest.TestCase):
         self.assertIn(request_answers["sandboxed"], ("Origin header is not a valid URL", "no bridge"))
         self.assertIn(request_answers["data"], ("Origin header is not a valid URL", "no bridge"))
         self.assertEqual(request_answers["blob"], "ok:frame-blob")
-        # Over the message channel the posting frame's own URL decides, whatever it claims.
-        for name in ("cross-origin-message", "sandboxed-message", "data-message", "blob-message"):
-            self.assertEqual(self.report("message-" + name),
-                             {"kind": "message-" + name, "outcome": "error",
-                              "value": "Command plugin:e2e|record not allowed by ACL"})
+        # Over the message channel the posting document's own origin decides, whatever it
+        # claims, and the answer goes to that document alone: opaque origins are remote, a
+        # blob document has its creator's origin, as over the request transport.
+        refused = {"transport": "request", "outcome": "error"}
+        not_allowed = "Command plugin:e2e|record not allowed by ACL"
+        for name, value in (("cross-origin-message", not_allowed), ("sandboxed-message", "Origin header is not a valid URL"),
+                            ("data-message", "Origin header is not a valid URL")):
+            self.assertEqual(self.report("frame-" + name), dict(kind="frame-" + name, bridge=True, value=value, **refused))
+        self.assertEqual(self.report("frame-blob-message"), {"kind": "frame-blob-message", "bridge": True,
+                                                            "transport": "message", "outcome": "ok",
+                                                            "value": "frame-blob-message"})
+        self.assertEqual([r for r in self.dashboard.reports if r.get("kind", "").startswith("leaked-")], [])
         stderr = self.stderr()
+        self.assertIn("e2e record frame-blob-message\n", stderr)
         for tag in ("frame-sandboxed", "frame-data", "frame-cross-origin-message", "frame-sandboxed-message",
-                    "frame-data-message", "frame-blob-message", "dashboard-forged-origin"):
+                    "frame-data-message", "dashboard-forged-origin"):
             self.assertNotIn("e2e record " + tag + "\n", stderr)
 
 

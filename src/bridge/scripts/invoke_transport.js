@@ -55,9 +55,11 @@
 
   function sendOverRequest(message) {
     const { cmd, callback, error, payload, options } = message;
+    // Encoded here, so a name that cannot be a URL path throws in the caller's promise.
+    const path = encodeURIComponent(cmd);
     const { contentType, data } = processIpcMessage(payload);
     const headers = optionHeaders(options);
-    channel.request(cmd, contentType, requestBody(data), headers, callback, error, (outcome, id, value) => {
+    channel.request(path, contentType, requestBody(data), headers, callback, error, (outcome, id, value) => {
       // Kept out of the fall-back: a throwing callback must not send the command again.
       if (outcome === 'answer') return internals.runCallback(id, value);
       console.warn(

@@ -5,7 +5,7 @@
 (function (documentId, answered) {
   'use strict';
   const invokeKey = __RAW_invoke_key__;
-  // Where the host serves the ipc scheme; the command name is its percent-encoded path.
+  // Where the host serves the ipc scheme; the command name is the path.
   const ipcBase = __RAW_ipc_base__;
 
   function readAnswer(response, callback, error) {
@@ -19,14 +19,15 @@
   return Object.freeze({
     // `optionHeaders` is JSON text of [name, value] pairs the page's own Headers accepted; the
     // bridge's five headers replace same-named ones.
-    request(token, cmd, contentType, body, optionHeaders, callback, error) {
+    // `path` is the command name, percent-encoded.
+    request(token, path, contentType, body, optionHeaders, callback, error) {
       const headers = new Headers(JSON.parse(optionHeaders));
       headers.set('Content-Type', contentType);
       headers.set('Bridge-Callback', `${callback}`);
       headers.set('Bridge-Error', `${error}`);
       headers.set('Bridge-Invoke-Key', invokeKey);
       headers.set('Bridge-Document', documentId);
-      fetch(ipcBase + encodeURIComponent(cmd), { method: 'POST', body, headers })
+      fetch(ipcBase + path, { method: 'POST', body, headers })
         .then((response) => readAnswer(response, callback, error))
         .then(
           ({ id, kind, value }) => answered(token, kind, id, value),

@@ -65,9 +65,9 @@ const keyedChannel = vm.runInContext(fs.readFileSync(keyedChannelPath, 'utf8'), 
   return settleInPage('answer', id, inPage);
 });
 const hostChannel = Object.freeze({
-  request: (cmd, type, body, headers, callback, error, settleInPage) => {
+  request: (path, type, body, headers, callback, error, settleInPage) => {
     pendingSettles.set(++nextToken, settleInPage);
-    keyedChannel.request(nextToken, cmd, type, body, headers, callback, error);
+    keyedChannel.request(nextToken, path, type, body, headers, callback, error);
   },
   post: (text) => posted.push(keyedChannel.keyed(text)),
 });

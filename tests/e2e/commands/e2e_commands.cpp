@@ -10,7 +10,7 @@
 namespace questry::e2e {
 namespace {
 
-constexpr const char* commands[] = {"echo", "big", "stream", "record", "tables"};
+constexpr const char* commands[] = {"echo", "big", "stream", "record", "tables", "unreadable"};
 
 // "abc…zabc…" of `size` bytes, doubled into place: benchmarks move it, so making it must
 // stay cheap next to moving it.
@@ -40,6 +40,7 @@ class CommandsPlugin final : public shell::Plugin {
     if (command == "stream") return stream(invoke);
     if (command == "record") return record(invoke);
     if (command == "tables") return tables(invoke);
+    if (command == "unreadable") return unreadable(invoke);
     return false;
   }
 
@@ -97,6 +98,13 @@ class CommandsPlugin final : public shell::Plugin {
   static bool tables(bridge::Invoke& invoke) {
     const std::size_t others_pending = bridge::PendingAnswer::count() - 1;
     invoke.resolve({{"parked", invoke.channel_queue().parked()}, {"pendingAnswers", others_pending}});
+    return true;
+  }
+
+  // An answer labelled JSON that is none: the page cannot read it, so its bridge falls back to
+  // the message channel for the rest of the document's life. Tests switch transports with it.
+  static bool unreadable(bridge::Invoke& invoke) {
+    invoke.answer({bridge::InvokeResponse::Kind::OkJson, "{"});
     return true;
   }
 

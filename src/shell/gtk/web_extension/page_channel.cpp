@@ -75,6 +75,20 @@ JSCValue* copy_bytes(JSCContext* context, gconstpointer data, gsize size) {
   return buffer;
 }
 
+// Through JSON, which carries every character: a C string would end a text at its first NUL.
+JSCValue* copy_text(JSCContext* to, JSCValue* text) {
+  gchar* json = jsc_value_is_string(text) ? jsc_value_to_json(text, 0) : nullptr;
+  if (!json) {
+    gchar* plain = jsc_value_to_string(text);
+    JSCValue* copy = jsc_value_new_string(to, plain ? plain : "");
+    g_free(plain);
+    return copy;
+  }
+  JSCValue* copy = jsc_value_new_from_json(to, json);
+  g_free(json);
+  return copy;
+}
+
 JSCValue* copy_body(JSCContext* bridge, JSCValue* body) {
   if (jsc_value_is_typed_array(body)) {
     gsize length = 0;
@@ -109,18 +123,14 @@ JSCValue* page_value(JSCContext* page, const char* kind, JSCValue* value) {
     gconstpointer data = jsc_value_array_buffer_get_data(value, &size);
     return copy_bytes(page, data, size);
   }
+  if (g_strcmp0(kind, "json") != 0) return copy_text(page, value);
   gchar* text = jsc_value_to_string(value);
-  JSCValue* result = nullptr;
-  if (g_strcmp0(kind, "json") == 0) {
-    result = text ? jsc_value_new_from_json(page, text) : nullptr;
-    if (jsc_context_get_exception(page)) {
-      jsc_context_clear_exception(page);
-      g_clear_object(&result);
-    }
-  } else {
-    result = jsc_value_new_string(page, text ? text : "");
-  }
+  JSCValue* result = text ? jsc_value_new_from_json(page, text) : nullptr;
   g_free(text);
+  if (jsc_context_get_exception(page)) {
+    jsc_context_clear_exception(page);
+    g_clear_object(&result);
+  }
   return result;
 }
 
@@ -146,16 +156,16 @@ void answered(guint token, const char* kind, guint id, JSCValue* value, gpointer
 }
 
 // The invoke transport's request: handed to the bridge world, which adds the key and fetches.
-void request(const char* cmd, const char* content_type, JSCValue* body, const char* headers, guint callback,
+void request(const char* path, const char* content_type, JSCValue* body, const char* headers, guint callback,
              guint error, JSCValue* settle, gpointer data) {
   DocumentBinding& binding = binding_of(data);
-  if (!cmd || !content_type || !headers || !jsc_value_is_function(settle) || !binding.current()) return;
+  if (!path || !content_type || !headers || !jsc_value_is_function(settle) || !binding.current()) return;
   JSCValue* channel = binding.keyed_channel();
   JSCContext* bridge = jsc_value_get_context(channel);
   const guint token = new_token();
   pending_calls().emplace(token, PendingCall{*static_cast<BindingRef*>(data), JSC_VALUE(g_object_ref(settle))});
   JSCValue* bridge_body = copy_body(bridge, body);
-  g_object_unref(jsc_value_object_invoke_method(channel, "request", G_TYPE_UINT, token, G_TYPE_STRING, cmd,
+  g_object_unref(jsc_value_object_invoke_method(channel, "request", G_TYPE_UINT, token, G_TYPE_STRING, path,
                                                 G_TYPE_STRING, content_type, JSC_TYPE_VALUE, bridge_body,
                                                 G_TYPE_STRING, headers, G_TYPE_UINT, callback, G_TYPE_UINT, error,
                                                 G_TYPE_NONE));

@@ -8,12 +8,11 @@ import re
 import unittest
 
 import harness
+import key_hunt
 from program_test import script_page, shared_display
 
 SOURCE_ROOT = os.path.normpath(os.path.join(os.path.dirname(__file__), "..", ".."))
 CHANNEL_FETCH = "plugin:__BRIDGE_CHANNEL__|fetch"
-# A run of characters of the Z85 alphabet; a key is any 20 of them in a row.
-Z85_RUN = re.compile(r"[0-9a-zA-Z.\-:+=^!/*?&<>()\[\]{}@%$#]{20,}")
 
 
 def _source(*parts):
@@ -248,19 +247,6 @@ async function provokedTexts() {
   return texts;
 }
 
-const ipcUrl = (name) => 'ipc://localhost/' + encodeURIComponent(name);
-
-// A raw call with `key` as its invoke key (none when null): 'unanswered' when the engine
-// reports the host gave no answer, else the status and body.
-function keyedCall(key, tag, extra = {}) {
-  const headers = {'Content-Type': 'application/json', 'Bridge-Callback': '1', 'Bridge-Error': '2'};
-  if (key !== null) headers['Bridge-Invoke-Key'] = key;
-  return fetch(ipcUrl('plugin:e2e|record'), {method: 'POST', body: JSON.stringify({tag}), headers, ...extra})
-      .then(async (r) => ({status: r.status, type: r.type, body: r.type === 'opaque' ? '' : await r.text(),
-                           headers: r.type === 'opaque' ? [] : [...r.headers]}),
-            () => 'unanswered');
-}
-
 (async () => {
   await probeNames('local-names', B, report);
 
@@ -290,17 +276,8 @@ function keyedCall(key, tag, extra = {}) {
 
   // Every key-shaped string found above (and in the program's stderr) is tried as the key.
   // A script, not a fetch: the test's server answers other origins' reads only for reports.
-  const candidates = await new Promise((resolve) => {
-    window.candidatesReady = resolve;
-    const script = document.createElement('script');
-    script.src = SERVER + '/candidates.js';
-    document.head.appendChild(script);
-  });
-  const outcomes = [];
-  for (let at = 0; at < candidates.length; at += 64) {
-    outcomes.push(...await Promise.all(candidates.slice(at, at + 64).map((key, i) => keyedCall(key, 'candidate-' + (at + i)))));
-  }
-  const answered = outcomes.map((o, i) => [i, o]).filter(([, o]) => o !== 'unanswered').map(([i]) => candidates[i]);
+  const candidates = await fetchCandidates(SERVER);
+  const answered = await tryKeys(candidates);
   const genuine = await B.invoke('plugin:e2e|record', {tag: 'genuine-after-forgeries'}).catch((e) => 'error:' + e);
   await report({kind: 'keys', forged, tried: candidates.length, answered, genuine});
 })();
@@ -330,7 +307,7 @@ class SecurityBoundary(unittest.TestCase):
         names = "const NAMES = %s;\n" % json.dumps(cls.names)
         d.pages["/dashboard"] = script_page(names + DASHBOARD)
         d.pages["/probe.js"] = ("text/javascript", "const B = window.__BRIDGE_INTERNALS__;\n" + names +
-                                LOCAL % {"frame_script": json.dumps(FRAME_SCRIPT)})
+                                key_hunt.TRY_KEYS_JS + LOCAL % {"frame_script": json.dumps(FRAME_SCRIPT)})
         # Served from the test's own origin: cross-origin to the local page that embeds them.
         constants = ("const SERVER = location.origin, NAME = '%s', MODE = '%s', "
                      "OK_ID = +new URLSearchParams(location.search).get('ok'), "
@@ -364,12 +341,9 @@ class SecurityBoundary(unittest.TestCase):
     def _serve_candidates(cls):
         texts = list(cls.corpus["strings"]) + cls.corpus["poisoned"]["handed"] + cls.corpus["provoked"]
         texts += [cls.corpus["echoed"], cls.app.stderr_text()]
-        found = set()
-        for text in texts:
-            for run in Z85_RUN.findall(text):
-                found.update(run[i:i + 20] for i in range(len(run) - 19))
-        cls.candidate_count = len(found)
-        cls.dashboard.pages["/candidates.js"] = ("text/javascript", "candidatesReady(%s);" % json.dumps(sorted(found)))
+        candidates = key_hunt.candidates_in(texts)
+        cls.candidate_count = len(candidates)
+        cls.dashboard.pages["/candidates.js"] = key_hunt.candidates_script(candidates)
         cls.candidates_hold.set()
 
     def stderr(self):

@@ -23,17 +23,20 @@ void check_channel_id(std::string_view text) {
 
 // Parks a body under data ids 0 and 1, fetches with `data_id` as the header's value.
 void check_fetch(std::string_view data_id) {
-  bridge::ChannelQueue queue;
-  queue.park(bridge::ChannelBody::json("[0]"), "questry://localhost");
-  queue.park(bridge::ChannelBody::bytes("one"), "questry://localhost");
+  std::uint32_t next_id = 0;
+  bridge::ChannelQueue queue([&next_id] { return next_id++; });
+  const bridge::PageDocument owner{7, "questry://localhost"};
+  queue.park(bridge::ChannelBody::json("[0]"), owner);
+  queue.park(bridge::ChannelBody::bytes("one"), owner);
   bridge::ChannelPlugin plugin(queue);
 
   std::optional<bridge::InvokeResponse> answer;
   bridge::InvokeRequest request;
   request.cmd = "plugin:__BRIDGE_CHANNEL__|fetch";
   request.headers = {{"Bridge-Channel-Id", std::string(data_id)}};
-  request.url = "questry://localhost";
-  bridge::Invoke invoke(std::move(request), "main", "main", bridge::PageLink{[](std::string) {}, queue, {}},
+  request.url = owner.origin;
+  request.document = owner.id;
+  bridge::Invoke invoke(std::move(request), "main", "main", bridge::PageLink{[](std::uint64_t, std::string) {}, queue, {}},
                         [&answer](bridge::InvokeResponse response) {
                           require(!answer, "a fetch is answered once");
                           answer = std::move(response);

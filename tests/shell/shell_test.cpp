@@ -304,6 +304,53 @@ TEST_F(ShellTest, APageThatHandlesItsWindowsCloseStopsHoldingItOnceItsDocumentIs
   EXPECT_TRUE(platform.window("main")->destroyed);
 }
 
+// Who posted is the document the engine named, by its own origin; its answer, or the console
+// error for a text that is no call, goes to that document and nowhere else.
+TEST_F(ShellTest, AnswersAPostedMessageInThePostingDocumentJudgedByItsOwnOrigin) {
+  start({window("main")});
+  ASSERT_EQ(shell->run(), loop_still_running);
+  const auto message = [](std::string key) {
+    nlohmann::json text{{"cmd", "greet"}, {"callback", 1}, {"error", 2}, {"payload", nlohmann::json::object()}};
+    if (!key.empty()) text["__BRIDGE_INVOKE_KEY__"] = key;
+    return text.dump();
+  };
+  const std::string key = test_key().text();
+  struct Case {
+    std::string origin;
+    std::uint64_t document;
+    std::string text;
+    std::string evaluated;
+  };
+  const Case cases[] = {
+      // A bare command of a local page is not access-checked; this program has none.
+      {"questry://localhost", 42, message(key), R"(__BRIDGE_INTERNALS__.runCallback(2, "Command greet not found"))"},
+      // The ipc scheme serves no page of ours: a document there is remote.
+      {"ipc://localhost", 43, message(key), R"(__BRIDGE_INTERNALS__.runCallback(2, "Command greet not allowed by ACL"))"},
+      {"null", 44, message(key), R"(__BRIDGE_INTERNALS__.runCallback(2, "Command greet not allowed by ACL"))"},
+      {"questry://localhost", 45, message(""), R"(console.error("JSON error: missing member `__BRIDGE_INVOKE_KEY__`"))"},
+      {"questry://localhost", 46, "[1, 2", ""},
+  };
+  for (const auto& [origin, document, text, evaluated] : cases) {
+    SCOPED_TRACE(text);
+    platform.webview("main")->raise(IpcMessage{origin, document, text});
+    platform.run_posted_tasks();
+    const auto& webview = *platform.webview("main");
+    ASSERT_FALSE(webview.evaluated.empty());
+    if (!evaluated.empty()) EXPECT_EQ(webview.evaluated.back(), evaluated);
+    EXPECT_EQ(webview.evaluated_in.back(), document);
+  }
+  // Once prefixed, however the reader words its complaint.
+  const std::string& unparsable = platform.webview("main")->evaluated.back();
+  EXPECT_TRUE(unparsable.starts_with(R"(console.error("JSON error: )")) << unparsable;
+  EXPECT_EQ(unparsable.find("JSON error: JSON error"), std::string::npos) << unparsable;
+
+  // A wrong key is dropped: nothing reaches any document.
+  const auto before = platform.webview("main")->evaluated.size();
+  platform.webview("main")->raise(IpcMessage{"questry://localhost", 47, message(std::string(key.size(), 'x'))});
+  platform.run_posted_tasks();
+  EXPECT_EQ(platform.webview("main")->evaluated.size(), before);
+}
+
 TEST_F(ShellTest, ReportsFileDragsAsWindowEventsAndADropOnlyAfterAnEnter) {
   start({window("main")});
   ASSERT_EQ(shell->run(), loop_still_running);

@@ -62,6 +62,25 @@ TEST(IpcRequest, CarriesTheCallWithAllItsHeaders) {
   EXPECT_EQ(invoke->invoke_key, "0123456789abcdefghij");
   EXPECT_EQ(invoke->body, InvokeBody(Json{{"a", 1}}));
   EXPECT_EQ(invoke->headers, request.headers);
+  // Without a document header the call is the top-level document's.
+  EXPECT_EQ(invoke->document, 0u);
+}
+
+// The web view host names the asking document; nothing else reads as a document id.
+TEST(IpcRequest, ReadsTheDocumentTheHostNamed) {
+  for (const auto& [value, document] : {std::pair<std::string, std::uint64_t>{"18446744073709551615", UINT64_MAX},
+                                        {"7", 7}, {"0", 0}}) {
+    auto request = valid_request();
+    set_header(request, "Bridge-Document", value);
+    const auto invoke = accepted(request);
+    ASSERT_TRUE(invoke) << value;
+    EXPECT_EQ(invoke->document, document);
+  }
+  for (const std::string value : {"", "+7", "-7", "7x", "0x7", " 7", "18446744073709551616"}) {
+    auto request = valid_request();
+    set_header(request, "Bridge-Document", value);
+    EXPECT_EQ(refused(request).body, "Bridge document header value must be a numeric string") << value;
+  }
 }
 
 TEST(IpcRequest, AnswersThePreflightAndRefusesOtherMethods) {

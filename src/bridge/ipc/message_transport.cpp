@@ -89,7 +89,7 @@ Result<void> read_options(const Json& options, PostedMessage& message) {
 
 }  // namespace
 
-Result<PostedMessage> parse_posted_message(std::string_view text, std::string_view page_url) {
+Result<PostedMessage> parse_posted_message(std::string_view text, std::string_view page_origin) {
   auto json = parse_json(text);
   if (!json) return std::unexpected(json.error());
   auto values = members(std::move(*json));
@@ -112,7 +112,7 @@ Result<PostedMessage> parse_posted_message(std::string_view text, std::string_vi
   auto key_text = string_member(key, member_names[5]);
   if (!key_text) return std::unexpected(key_text.error());
   request.invoke_key = std::move(*key_text);
-  request.url = std::string(page_url);
+  request.url = std::string(page_origin);
   return message;
 }
 

@@ -17,9 +17,9 @@ struct PostedMessage {
 };
 
 // An object with the members cmd, callback, error, payload, options (optional) and
-// __BRIDGE_INVOKE_KEY__, or an array of the six in that order. `page_url` is the posting
-// document's URL.
-Result<PostedMessage> parse_posted_message(std::string_view text, std::string_view page_url);
+// __BRIDGE_INVOKE_KEY__, or an array of the six in that order. `page_origin` is the posting
+// document's own origin, as the engine reported it.
+Result<PostedMessage> parse_posted_message(std::string_view text, std::string_view page_origin);
 
 // The page's console error call for a message that did not parse, "JSON error: <message>".
 std::string console_error_script(std::string_view message);

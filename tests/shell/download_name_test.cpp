@@ -29,6 +29,10 @@ TEST(DownloadName, LeavesAPlainFileNameOnly) {
       // Right-to-left overrides and isolates would show "evil\u202Etxt.sh" as "evilhs.txt".
       {"evil\u202Etxt.sh", "eviltxt.sh"},
       {"\u2067a\u2069\u200E\u200Fb.sh", "ab.sh"},
+      // Broken UTF-8 becomes visible too, and dropping a mark cannot join its pieces into one.
+      {"a\xE2\u202E\x80\xAE.sh", "a___.sh"},
+      {"..\xC0\xAF..\xC0\xAF" "evil.sh", "__..__evil.sh"},
+      {"\xED\xA0\x80x\xF4\x90\x80\x80y\xF0\x9F\x93\x84.pdf", "___x____y\xF0\x9F\x93\x84.pdf"},
   };
   for (const auto& [suggested, offered] : cases) {
     EXPECT_EQ(safe_download_name(suggested), offered) << suggested;

@@ -1,6 +1,7 @@
 #include "shell/gtk/gtk_web_contexts.hpp"
 
 #include "config/built_in.hpp"
+#include "shell/gtk/gtk_downloads.hpp"
 #include "shell/gtk/gtk_webview.hpp"
 
 namespace questry::shell::gtk {
@@ -50,6 +51,7 @@ WebKitWebContext* GtkWebContexts::context_for(const EngineSetup& setup) {
   WebKitWebContext* context = new_context(setup);
   contexts_.emplace(setup.data_folder, context);
   webkit_web_context_set_web_extensions_directory(context, extension_folder_.c_str());
+  guard_downloads(context);
   if (setup.language) {
     const gchar* languages[] = {setup.language->c_str(), nullptr};
     webkit_web_context_set_preferred_languages(context, languages);

@@ -124,25 +124,28 @@ class Printing(GuardTest):
         self.assertEqual(self.report("frame")["returned"], 20)
         self.assertEqual(self.app.windows(), [wid])
 
-    def test_a_real_click_opens_the_dialog_for_one_print(self):
+    def test_a_press_opens_the_dialog_for_one_print(self):
         wid = self.start_page("""
-            document.getElementById('target').addEventListener('click', () => {
+            function printTwice(gesture) {
               window.print();
-              report({kind: 'first'}).then(() => {
+              report({kind: 'first', gesture}).then(() => {
                 window.print();
-                report({kind: 'second'});
+                report({kind: 'second', gesture});
               });
-            });
+            }
+            document.getElementById('target').addEventListener('click', () => printTwice('click'));
+            addEventListener('keydown', () => printTwice('key'));
             report({kind: 'ready'});
         """)
         self.report("ready")
-        self.click()
-        dialog = self.wait_dialog(PRINT_DIALOG_TITLE, [wid])
-        harness.close_window(self.display, dialog)
-        self.report("first")
-        # The second print() had no press of its own: it returns at once, with no dialog.
-        self.report("second")
-        self.assertEqual(self.app.windows(), [wid])
+        for gesture, act in (("click", self.click), ("key", lambda: self.press(wid, "p"))):
+            act()
+            dialog = self.wait_dialog(PRINT_DIALOG_TITLE, [wid])
+            harness.close_window(self.display, dialog)
+            self.assertEqual(self.report("first")["gesture"], gesture)
+            # The second print() had no press of its own: it returns at once, with no dialog.
+            self.assertEqual(self.report("second")["gesture"], gesture)
+            self.assertEqual(self.app.windows(), [wid])
 
 
 class Downloads(GuardTest):

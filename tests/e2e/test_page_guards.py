@@ -161,6 +161,18 @@ class Downloads(GuardTest):
                     f.write(SEEDED)
         return home
 
+    def start_on_report(self, home):
+        """The program on a page where a click downloads report.csv."""
+        self.dashboard.pages["/report.csv"] = attachment("report.csv")
+        wid = self.start_page("""
+            document.getElementById('target').addEventListener('click', () => {
+              location.href = '/report.csv';
+            });
+            report({kind: 'ready'});
+        """, home=home)
+        self.report("ready")
+        return wid
+
     def test_downloads_the_user_did_not_start_are_cancelled_and_touch_no_file(self):
         seeds = ("evil.desktop", "evil.sh", "frame.sh", "top.sh")
         home = self.home(seeds)
@@ -228,14 +240,7 @@ class Downloads(GuardTest):
     def test_an_existing_file_is_replaced_only_when_the_user_confirms(self):
         home = self.home(("report.csv",))
         kept = os.path.join(self.downloads, "report.csv")
-        self.dashboard.pages["/report.csv"] = attachment("report.csv")
-        wid = self.start_page("""
-            document.getElementById('target').addEventListener('click', () => {
-              location.href = '/report.csv';
-            });
-            report({kind: 'ready'});
-        """, home=home)
-        self.report("ready")
+        wid = self.start_on_report(home)
 
         # Declined: the question goes, the save dialog is cancelled, the file stays as it was.
         self.click()
@@ -257,6 +262,16 @@ class Downloads(GuardTest):
         self.press(self.wait_question(wid, dialog), "Return")
         harness.wait_until(lambda: files_in(self.downloads) == {"report.csv": PAYLOAD}, 30,
                            "the download in place of report.csv")
+
+    def test_closing_the_window_while_the_save_dialog_waits_saves_nothing(self):
+        home = self.home(())
+        wid = self.start_on_report(home)
+        self.click()
+        self.wait_dialog(SAVE_DIALOG_TITLE, [wid])
+        # The dialog holds nothing back: the window closes, and the dialog goes with it.
+        harness.close_window(self.display, wid)
+        self.assertEqual(self.app.wait_exit(), 0, self.app.stderr_text()[-4000:])
+        self.assertEqual((files_in(home), files_in(self.downloads)), ({}, {}))
 
     def wait_question(self, wid, dialog):
         """The save dialog's question before it replaces a file."""

@@ -72,7 +72,8 @@ gboolean on_decide_destination(WebKitDownload* download, const gchar* suggested_
                                   GTK_RESPONSE_CANCEL, "_Save", GTK_RESPONSE_ACCEPT, nullptr);
   GtkFileChooser* chooser = GTK_FILE_CHOOSER(dialog);
   gtk_dialog_set_default_response(GTK_DIALOG(dialog), GTK_RESPONSE_ACCEPT);
-  gtk_window_set_modal(GTK_WINDOW(dialog), TRUE);
+  // Not modal: the page stays usable, and the window can still be closed, which takes the
+  // dialog with it and cancels the download.
   gtk_window_set_destroy_with_parent(GTK_WINDOW(dialog), TRUE);
   gtk_file_chooser_set_do_overwrite_confirmation(chooser, TRUE);
   if (const auto folder = first_folder()) gtk_file_chooser_set_current_folder(chooser, folder->c_str());

@@ -242,7 +242,7 @@ void GtkNativeWebview::on_load_changed(WebKitWebView* view, WebKitLoadEvent load
 void GtkNativeWebview::on_web_process_terminated(WebKitWebView* view, WebKitWebProcessTerminationReason reason,
                                                  gpointer self) {
   static_cast<GtkNativeWebview*>(self)->emit(ContentProcessGone{});
-  // A dead view stays blank.
+  // A dead view stays blank: reload it, within a bound, or show the crash page.
   if (reason != WEBKIT_WEB_PROCESS_TERMINATED_BY_API) recover_from_crash(view);
 }
 

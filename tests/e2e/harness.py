@@ -285,6 +285,14 @@ class _DashboardServer(http.server.ThreadingHTTPServer):
     daemon_threads = True
 
 
+class Reply:
+    """A page answer with its own status and headers, where (content type, body) is not enough:
+    a redirect, an attachment."""
+
+    def __init__(self, status=200, headers=None, body=b""):
+        self.status, self.headers, self.body = status, dict(headers or {}), body
+
+
 class _DashboardHandler(http.server.BaseHTTPRequestHandler):
     server_version = "QuestryTestDashboard"
 
@@ -307,12 +315,13 @@ class _DashboardHandler(http.server.BaseHTTPRequestHandler):
         if page is None:
             self.send_error(404)
             return
-        content_type, body = page
-        if isinstance(body, str):
-            body = body.encode("utf-8")
+        if not isinstance(page, Reply):
+            page = Reply(headers={"Content-Type": page[0]}, body=page[1])
+        body = page.body.encode("utf-8") if isinstance(page.body, str) else page.body
         try:
-            self.send_response(200)
-            self.send_header("Content-Type", content_type)
+            self.send_response(page.status)
+            for name, value in page.headers.items():
+                self.send_header(name, value)
             self.send_header("Content-Length", str(len(body)))
             # Each test sets its own pages; the engine must never reuse an earlier one.
             self.send_header("Cache-Control", "no-store")

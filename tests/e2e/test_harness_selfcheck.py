@@ -1,5 +1,6 @@
 """Checks the harness itself against real X tools, without the program."""
 
+import http.client
 import os
 import shutil
 import stat
@@ -69,6 +70,18 @@ class DashboardServer(unittest.TestCase):
         self.assertEqual(self.dashboard.wait_report(timeout=5), {"kind": "first"})
         with self.assertRaisesRegex(AssertionError, "reports seen"):
             self.dashboard.wait_report(timeout=0.2)
+
+    def test_replies_carry_their_own_status_and_headers(self):
+        self.dashboard.pages["/moved"] = harness.Reply(302, {"Location": "file:///"})
+        self.dashboard.pages["/file"] = harness.Reply(headers={"Content-Disposition": "attachment"}, body="data")
+        for path, status, header, value, body in (("/moved", 302, "Location", "file:///", b""),
+                                                  ("/file", 200, "Content-Disposition", "attachment", b"data")):
+            connection = http.client.HTTPConnection("127.0.0.1", self.dashboard.port, timeout=10)
+            self.addCleanup(connection.close)
+            connection.request("GET", path)
+            response = connection.getresponse()
+            self.assertEqual((response.status, response.getheader(header), response.read()),
+                             (status, value, body), path)
 
     def _fetch_in_background(self, path):
         done = threading.Event()

@@ -1,6 +1,7 @@
 #include "shell/gtk/gtk_web_contexts.hpp"
 
 #include "config/built_in.hpp"
+#include "shell/gtk/gtk_downloads.hpp"
 #include "shell/gtk/gtk_webview.hpp"
 
 namespace questry::shell::gtk {
@@ -52,6 +53,7 @@ WebKitWebContext* GtkWebContexts::context_for(const EngineSetup& setup, const st
   webkit_web_context_set_web_extensions_directory(context, extension_folder_.c_str());
   webkit_web_context_set_web_extensions_initialization_user_data(context,
                                                                  g_variant_new_string(keyed_channel_script.c_str()));
+  guard_downloads(context);
   if (setup.language) {
     const gchar* languages[] = {setup.language->c_str(), nullptr};
     webkit_web_context_set_preferred_languages(context, languages);

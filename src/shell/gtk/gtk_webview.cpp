@@ -2,7 +2,10 @@
 
 #include <memory>
 
+#include "shell/gtk/gtk_crash_recovery.hpp"
+#include "shell/gtk/gtk_print_guard.hpp"
 #include "shell/gtk/gtk_scheme.hpp"
+#include "shell/gtk/gtk_user_gesture.hpp"
 
 namespace questry::shell::gtk {
 
@@ -94,6 +97,10 @@ GtkNativeWebview::GtkNativeWebview(GtkNativeWindow& window, const WebviewAttribu
   g_signal_connect(webview_, "focus-out-event", G_CALLBACK(on_focus_out), this);
   g_signal_connect(webview_, "destroy", G_CALLBACK(on_destroy), this);
   if (attributes.drag_drop_enabled) connect_file_drops();
+  // Dialogs only on the user's say-so; crashed pages reload within a bound.
+  watch_user_gestures(webview_);
+  guard_printing(webview_);
+  watch_crash_recovery(webview_);
 
   window.add_content(GTK_WIDGET(webview_));
   gtk_widget_show(GTK_WIDGET(webview_));
@@ -232,19 +239,15 @@ void GtkNativeWebview::on_load_changed(WebKitWebView* view, WebKitLoadEvent load
   // Committed: from here on the web view shows the new document, not the one that asked.
   if (load_event != WEBKIT_LOAD_COMMITTED) return;
   auto* webview = static_cast<GtkNativeWebview*>(self);
-  webview->reloading_after_crash_ = false;
   const gchar* uri = webkit_web_view_get_uri(view);
   webview->emit(DocumentStarted{uri ? uri : ""});
 }
 
 void GtkNativeWebview::on_web_process_terminated(WebKitWebView* view, WebKitWebProcessTerminationReason reason,
                                                  gpointer self) {
-  auto* webview = static_cast<GtkNativeWebview*>(self);
-  webview->emit(ContentProcessGone{});
-  if (reason == WEBKIT_WEB_PROCESS_TERMINATED_BY_API || webview->reloading_after_crash_) return;
-  // A dead view stays blank; reloading gives a new process and a fresh, fully bridged document.
-  webview->reloading_after_crash_ = true;
-  webkit_web_view_reload(view);
+  static_cast<GtkNativeWebview*>(self)->emit(ContentProcessGone{});
+  // A dead view stays blank: reload it, within a bound, or show the crash page.
+  if (reason != WEBKIT_WEB_PROCESS_TERMINATED_BY_API) recover_from_crash(view);
 }
 
 gboolean GtkNativeWebview::on_enter_fullscreen(WebKitWebView*, gpointer self) {

@@ -65,9 +65,6 @@ class GtkNativeWebview final : public NativeWebview {
   std::map<std::string, ProtocolHandler> protocols_;
   // Few enough that a script sent ahead waits for little, enough to keep the engine busy.
   ScriptQueue scripts_{128};
-  // Set by a reload after the content process died, cleared once its document commits: a page
-  // that kills the process before it even commits is not reloaded again and again.
-  bool reloading_after_crash_ = false;
 
   // GTK reports a drag as motions, data, a leave and a drop, with the leave coming just
   // before the drop; the leave is held back until it is clear no drop follows.

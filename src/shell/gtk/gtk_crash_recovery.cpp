@@ -1,0 +1,60 @@
+#include "shell/gtk/gtk_crash_recovery.hpp"
+
+#include "shell/crash_page.hpp"
+#include "shell/crash_reload_budget.hpp"
+
+namespace questry::shell::gtk {
+namespace {
+
+constexpr const char* recovery_key = "questry-crash-recovery";
+
+struct CrashRecovery {
+  CrashReloadBudget budget;
+  // Until the next navigation: the crash page is what the web view shows.
+  bool showing_crash_page = false;
+};
+
+CrashRecovery* recovery_of(WebKitWebView* view) {
+  return static_cast<CrashRecovery*>(g_object_get_data(G_OBJECT(view), recovery_key));
+}
+
+// The crash page runs no script, so a link followed from it is the user's Retry.
+gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
+                          gpointer data) {
+  auto* recovery = static_cast<CrashRecovery*>(data);
+  if (!recovery->showing_crash_page || type != WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION) return FALSE;
+  recovery->showing_crash_page = false;
+  WebKitNavigationAction* action =
+      webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+  if (webkit_navigation_action_get_navigation_type(action) == WEBKIT_NAVIGATION_TYPE_LINK_CLICKED &&
+      webkit_navigation_action_is_user_gesture(action)) {
+    recovery->budget.reset();
+  }
+  return FALSE;
+}
+
+}  // namespace
+
+void watch_crash_recovery(WebKitWebView* view) {
+  auto* recovery = new CrashRecovery;
+  g_object_set_data_full(G_OBJECT(view), recovery_key, recovery,
+                         [](gpointer data) { delete static_cast<CrashRecovery*>(data); });
+  g_signal_connect(view, "decide-policy", G_CALLBACK(on_decide_policy), recovery);
+}
+
+void recover_from_crash(WebKitWebView* view) {
+  CrashRecovery* recovery = recovery_of(view);
+  // The crash page's own process dying leaves nothing worth loading again.
+  if (!recovery || recovery->showing_crash_page) return;
+  if (recovery->budget.try_reload(CrashReloadBudget::Clock::now())) {
+    webkit_web_view_reload(view);
+    return;
+  }
+  recovery->showing_crash_page = true;
+  const gchar* uri = webkit_web_view_get_uri(view);
+  const std::string crashed = uri ? uri : "";
+  // Shown for the crashed page's address; the document itself is about:blank, with no origin.
+  webkit_web_view_load_alternate_html(view, crash_page(crashed).c_str(), crashed.c_str(), nullptr);
+}
+
+}  // namespace questry::shell::gtk

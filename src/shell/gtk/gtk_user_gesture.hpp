@@ -1,0 +1,13 @@
+#pragma once
+#include <webkit2/webkit2.h>
+
+namespace questry::shell::gtk {
+
+// Remembers the user's key and button presses on the web view, for as long as it lives.
+void watch_user_gestures(WebKitWebView* view);
+// Whether the user pressed a key or button on the web view shortly before, with no earlier
+// page request having used that press; uses it up. Anything a page asks of the host beyond
+// the page itself — a dialog, a file — waits for this.
+bool take_user_gesture(WebKitWebView* view);
+
+}  // namespace questry::shell::gtk

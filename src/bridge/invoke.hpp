@@ -18,6 +18,7 @@
 #include "bridge/channel/channel.hpp"
 #include "bridge/channel/channel_id.hpp"
 #include "bridge/channel/page_link.hpp"
+#include "bridge/ipc/integer_value.hpp"
 #include "bridge/pending_answer.hpp"
 #include "config/result.hpp"
 #include "shell/custom_protocol.hpp"
@@ -162,11 +163,12 @@ Result<T> Invoke::arg(std::string_view key) const {
 }
 
 // The JSON reader reports a value of the wrong shape by throwing; argument decoding turns
-// that into the page's text.
+// that into the page's text. Integers are read strictly: the reader would convert loosely.
 template <class T>
 Result<T> Invoke::read(std::string_view key, const Json& value) const {
   try {
-    return value.get<T>();
+    if constexpr (std::is_integral_v<T> && !std::is_same_v<T, bool>) return read_integer<T>(value);
+    else return value.get<T>();
   } catch (const Json::exception& error) {
     return std::unexpected(invalid_args(key, error.what()));
   } catch (const std::invalid_argument& error) {

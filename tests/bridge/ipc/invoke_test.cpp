@@ -93,6 +93,33 @@ TEST_F(InvokeTest, ReportsArgumentFailuresWithTheKeyAndCommand) {
   for (const auto& [got, message] : cases) EXPECT_EQ(got, message);
 }
 
+// A whole number in the type's range, or the page is told which value is not one; nothing is
+// rounded, cast or wrapped into another value.
+TEST_F(InvokeTest, ReadsIntegerArgumentsStrictly) {
+  const auto invoke = make(Json{{"negative", -1}, {"fraction", 1.9}, {"whole", 2.0}, {"yes", true},
+                                {"wide", 4294967297ULL}, {"text", "1"}, {"list", {1}}, {"none", nullptr},
+                                {"top", 4294967295ULL}, {"zero", 0}, {"byte", 256}});
+  const auto prefix = [](std::string_view key) { return "invalid args `" + std::string(key) + "` for command `start`: "; };
+  const std::pair<const char*, const char*> refused_as_u32[] = {
+      {"negative", "-1"}, {"fraction", "1.9"}, {"whole", "2.0"}, {"yes", "true"},
+      {"wide", "4294967297"}, {"text", "\"1\""}, {"list", "[1]"}, {"none", "null"},
+  };
+  for (const auto& [key, shown] : refused_as_u32) {
+    const std::string expected = prefix(key) + "expected an unsigned 32-bit integer, found " + shown;
+    EXPECT_EQ(failure(invoke.arg<std::uint32_t>(key)), expected);
+    // An optional argument is absent when null, and otherwise read as strictly.
+    if (std::string_view(key) != "none") EXPECT_EQ(failure(invoke.arg<std::optional<std::uint32_t>>(key)), expected);
+  }
+  EXPECT_EQ(invoke.arg<std::optional<std::uint32_t>>("none").value(), std::nullopt);
+  EXPECT_EQ(invoke.arg<std::uint32_t>("top"), 4294967295u);
+  EXPECT_EQ(invoke.arg<std::uint32_t>("zero"), 0u);
+  EXPECT_EQ(failure(invoke.arg<std::uint8_t>("byte")), prefix("byte") + "expected an unsigned 8-bit integer, found 256");
+  EXPECT_EQ(invoke.arg<std::int32_t>("negative"), -1);
+  EXPECT_EQ(failure(invoke.arg<std::int32_t>("top")), prefix("top") + "expected a signed 32-bit integer, found 4294967295");
+  EXPECT_EQ(failure(make(Json{{"long", std::string(100, '7')}}).arg<std::uint32_t>("long")),
+            prefix("long") + "expected an unsigned 32-bit integer, found \"" + std::string(63, '7') + "…");
+}
+
 TEST_F(InvokeTest, MakesChannelsToTheCallingPage) {
   const auto invoke = make(Json{{"onEvent", "__CHANNEL__:+7"}, {"n", 5}, {"empty", "__CHANNEL__:"}});
   {

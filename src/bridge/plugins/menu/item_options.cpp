@@ -3,6 +3,7 @@
 #include <limits>
 #include <stdexcept>
 
+#include "bridge/ipc/integer_value.hpp"
 #include "bridge/plugins/menu/accelerator.hpp"
 
 namespace questry::bridge::plugins::menu {
@@ -50,17 +51,17 @@ MenuKind ItemOptions::child_kind() const {
 
 void from_json(const Json& json, ItemReference& reference) {
   if (!is_reference(json)) throw std::invalid_argument("expected an item as [rid, kind]");
-  reference.rid = json[0].get<ResourceId>();
+  reference.rid = read_integer<ResourceId>(json[0]);
   reference.kind = json[1].get<MenuKind>();
 }
 
 void from_json(const Json& json, IconArgument& icon) {
   if (is_count(json)) {
-    icon.source = json.get<ResourceId>();
+    icon.source = read_integer<ResourceId>(json);
     return;
   }
   if (!json.is_object()) throw std::invalid_argument("expected an icon as an image rid or {rgba, width, height}");
-  shell::MenuIcon pixels{json.at("width").get<std::uint32_t>(), json.at("height").get<std::uint32_t>(),
+  shell::MenuIcon pixels{read_integer<std::uint32_t>(json.at("width")), read_integer<std::uint32_t>(json.at("height")),
                          pixel_bytes(json.at("rgba"))};
   if (pixels.rgba.size() != std::uint64_t{pixels.width} * pixels.height * 4) {
     throw std::invalid_argument("icon rgba holds " + std::to_string(pixels.rgba.size()) + " bytes, but " +

@@ -2,6 +2,8 @@
 
 #include <stdexcept>
 
+#include "bridge/ipc/integer_value.hpp"
+
 namespace questry::bridge::plugins::path {
 namespace {
 
@@ -69,7 +71,7 @@ std::optional<std::filesystem::path> locate(BaseDirectory directory, const Folde
 }  // namespace
 
 void from_json(const nlohmann::json& value, DirectoryArgument& argument) {
-  const auto number = value.get<std::int64_t>();
+  const auto number = read_integer<std::int64_t>(value);
   if (number < 1 || number > base_directory_count) {
     throw std::invalid_argument(std::string(invalid_value) + std::to_string(number) + std::string(expected_one_of) +
                                 expected_numbers());

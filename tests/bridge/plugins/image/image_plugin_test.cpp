@@ -76,6 +76,21 @@ TEST(ImagePlugin, AnIdNoTableHoldsIsInvalid) {
   }
 }
 
+// 2^32 + 1 is no resource id: it must not close resource 1.
+TEST(ImagePlugin, ResourceIdsAreNeverWrappedIntoRange) {
+  Modules modules;
+  const ResourceId id = modules.create(pixels, 2, 1);
+  ASSERT_EQ(id, 1u);
+  for (const Json& rid : {Json(4294967297ULL), Json(-4294967295LL), Json(1.5), Json(true)}) {
+    const auto answer = call(modules.resources, "close", {{"rid", rid}});
+    ASSERT_TRUE(answer);
+    EXPECT_EQ(answer->kind, InvokeResponse::Kind::Error) << rid;
+    EXPECT_NE(answer->payload.find("expected an unsigned 32-bit integer, found " + rid.dump()), std::string::npos)
+        << answer->payload;
+  }
+  EXPECT_EQ(call(modules.image, "size", {{"rid", id}}), InvokeResponse::ok({{"width", 2}, {"height", 1}}));
+}
+
 TEST(ImagePlugin, RefusesWhatItCannotDecodeOrDoesNotKnow) {
   Modules modules;
   const std::pair<const char*, std::optional<InvokeResponse>> cases[] = {

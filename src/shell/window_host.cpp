@@ -185,6 +185,8 @@ void WindowHost::on_webview_event(std::uint64_t window_id, const std::string& we
   if (std::holds_alternative<PageCloseRequested>(event)) {
     webview->closed = true;
     webview->native->close();
+    // Its document is gone with it: a close-requested listener it left must not hold the window.
+    if (hooks_.document_gone) hooks_.document_gone(webview_label);
   } else if (const auto* focus = std::get_if<WebviewFocusChanged>(&event)) {
     report_focus(*record, webview_label, focus->gained);
   } else if (const auto* fullscreen = std::get_if<PageFullscreenChanged>(&event)) {

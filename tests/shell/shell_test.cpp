@@ -290,6 +290,8 @@ TEST_F(ShellTest, APageThatHandlesItsWindowsCloseStopsHoldingItOnceItsDocumentIs
   const std::vector<std::pair<std::string, WebviewEvent>> endings{
       {"a new document", DocumentStarted{"https://example.com/next"}},
       {"the content process died", ContentProcessGone{}},
+      // Last: the window has no page any more.
+      {"the page closed its web view", PageCloseRequested{}},
   };
   for (const auto& [ending, event] : endings) {
     SCOPED_TRACE(ending);

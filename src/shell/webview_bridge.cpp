@@ -100,7 +100,7 @@ void WebviewBridge::handle_posted_message(const WebviewAddress& address, const I
   auto page = caller(address).page;
   // Large answers are parked for the posting document's own origin, as the engine reported it.
   page.origin = bridge::origin_of(message.url);
-  if (!posted) return page.evaluate(bridge::console_error_script("JSON error: " + posted.error().message));
+  if (!posted) return page.evaluate(bridge::console_error_script(posted.error().message));
 
   const bridge::MessageCall call{posted->request.cmd, posted->custom_protocol_ipc_blocked, posted->request.callback,
                                  posted->request.error};

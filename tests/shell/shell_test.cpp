@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "bridge/ipc/message_transport.hpp"
 #include "bridge/plugins/core_modules.hpp"
 #include "plugins/opener/opener_plugin.hpp"
 #include "plugins/window_state/window_state_plugin.hpp"
@@ -322,6 +323,18 @@ TEST_F(ShellTest, ReportsFileDragsAsWindowEventsAndADropOnlyAfterAnEnter) {
   EXPECT_EQ(std::get<DragOver>(seen[1]).position, (PhysicalPosition{11, 21}));
   EXPECT_EQ(std::get<DragDrop>(seen[2]).paths, (std::vector<std::string>{"/tmp/a.csv", "/tmp/b.csv"}));
   EXPECT_EQ(std::get<DragDrop>(seen[2]).position, (PhysicalPosition{12, 22}));
+}
+
+// A posted text past the limit is refused unread, on the posting page's console, as a text
+// that does not parse would be.
+TEST_F(ShellTest, RefusesAPostedMessagePastTheLimitOnThePagesConsole) {
+  start({window("main")});
+  ASSERT_EQ(shell->run(), loop_still_running);
+  const auto webview = platform.webview("main");
+  webview->evaluated.clear();
+  webview->raise(IpcMessage{"questry://localhost/index.html", std::string(bridge::posted_message_limit + 1, '[')});
+  platform.run_posted_tasks();
+  EXPECT_EQ(webview->evaluated, (std::vector<std::string>{R"(console.error("JSON error: message exceeds the 16 MiB limit"))"}));
 }
 
 }  // namespace

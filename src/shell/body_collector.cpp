@@ -4,6 +4,11 @@
 #include <utility>
 
 namespace questry::shell {
+namespace {
+
+constexpr std::size_t smallest_room = 4096;
+
+}  // namespace
 
 std::span<char> BodyCollector::room(std::size_t chunk) {
   const std::size_t size = bytes_.size() - lent_;
@@ -11,7 +16,7 @@ std::span<char> BodyCollector::room(std::size_t chunk) {
   lent_ = 0;
   lent_spare_ = size == limit_;
   if (lent_spare_) return {&spare_, 1};
-  const std::size_t count = std::min(chunk, limit_ - size);
+  const std::size_t count = std::min({chunk, limit_ - size, std::max(smallest_room, size)});
   // Grows by doubling, as a string would, but never past the limit. Capacity the body never
   // fills is never written, so it costs address space, not memory.
   if (bytes_.capacity() < size + count) bytes_.reserve(std::min(limit_, std::max(size + count, 2 * bytes_.capacity())));

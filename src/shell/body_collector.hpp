@@ -11,16 +11,17 @@ class BodyCollector {
  public:
   explicit BodyCollector(std::size_t limit) : limit_(limit) {}
 
-  // Room for the next read, at most `chunk` bytes (chunk > 0). Once the limit is full it is
-  // a single spare byte, so the reader learns whether more was coming without the body
-  // growing past the limit.
+  // Room for the next read: at most `chunk` bytes (chunk > 0), and no more than is already
+  // held (but 4 KiB at least), so that a small body costs a small buffer. Once the limit is
+  // full it is a single spare byte, so the reader learns whether more was coming without the
+  // body growing past the limit.
   std::span<char> room(std::size_t chunk);
   // `count` bytes were read into the last room. False once the body has run past the limit:
   // reading should stop there.
   bool commit(std::size_t count);
 
-  std::size_t size() const { return bytes_.size(); }
-  bool too_large() const { return too_large_; }
+  // What the committed reads gathered so far.
+  std::size_t size() const { return bytes_.size() - lent_; }
   // What was gathered; the collector is empty afterwards.
   std::string take();
 

@@ -46,5 +46,17 @@ TEST(BodyCollector, KeepsOnlyWhatEachReadFilled) {
   EXPECT_EQ(collector.size(), 0u);
 }
 
+// A small body gets a small buffer: the room grows with what is held, up to the chunk asked.
+TEST(BodyCollector, GivesRoomInProportionToWhatItHolds) {
+  BodyCollector collector(std::size_t{1} << 20);
+  const std::pair<std::size_t, std::size_t> reads[] = {{4096, 4096}, {4096, 4096}, {8192, 8192}, {16384, 100}, {16484, 0}};
+  for (const auto& [room, filled] : reads) {
+    EXPECT_EQ(collector.room(std::size_t{256} << 10).size(), room);
+    collector.commit(filled);
+  }
+  EXPECT_EQ(collector.size(), 4096u + 4096 + 8192 + 100);
+  EXPECT_EQ(collector.room(1000).size(), 1000u);
+}
+
 }  // namespace
 }  // namespace questry::shell

@@ -27,6 +27,7 @@ using BodyRead = std::variant<std::string, BodyTooLarge, Error>;
 // UI thread, possibly before it returns.
 using RequestBody = std::function<void(std::size_t limit, std::function<void(BodyRead)> done)>;
 
+// The body of a request that has none.
 inline void empty_body(std::size_t, const std::function<void(BodyRead)>& done) { done(std::string()); }
 
 struct ProtocolRequest {

@@ -12,8 +12,8 @@ namespace questry::bridge {
 
 // The longest text a page may post. A quarter of the request transport's body limit: a
 // posted message arrives whole and is parsed on the UI thread before its key can be checked,
-// so its limit bounds how long any frame can hold the window with one message (16 MiB of
-// JSON takes about half a second to parse and free in a release build). The message channel
+// so its limit bounds how long any frame can hold the window with one message (16 MiB of JSON
+// takes up to about half a second to parse and free in a release build). The message channel
 // is only the fallback of pages whose requests fail, and 16 MiB still carries a 10 MB text
 // argument.
 inline constexpr std::size_t posted_message_limit = std::size_t{16} << 20;

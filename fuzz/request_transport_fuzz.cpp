@@ -1,5 +1,6 @@
 // The request transport: an HTTP-like input ("METHOD URL", header lines "Name: value", an
-// empty line, the body) becomes the ProtocolRequest a page's POST to the ipc scheme makes.
+// empty line, the body) becomes the ProtocolRequest a page's POST to the ipc scheme makes, and
+// the body it carries.
 #include <string>
 #include <variant>
 
@@ -8,12 +9,17 @@
 #include "bridge/ipc/u32_decimal.hpp"
 #include "config/url.hpp"
 #include "fuzz_support.hpp"
+#include "support/body_feed.hpp"
+#include "support/ipc_steps.hpp"
 
 namespace questry::fuzz {
 namespace {
 
-shell::ProtocolRequest read_request(std::string_view text) {
-  shell::ProtocolRequest request;
+using testing::SentRequest;
+
+SentRequest read_request(std::string_view text) {
+  SentRequest sent;
+  auto& request = sent.request;
   auto [request_line, rest] = split_once(text, '\n');
   const auto [method, url] = split_once(request_line, ' ');
   request.method = method;
@@ -25,20 +31,35 @@ shell::ProtocolRequest read_request(std::string_view text) {
     const auto [name, value] = split_once(line, ':');
     request.headers.emplace_back(name, value.starts_with(' ') ? value.substr(1) : value);
   }
-  request.body = rest;
-  return request;
+  sent.body = rest;
+  return sent;
 }
 
-void check_accepted(const shell::ProtocolRequest& sent, const bridge::InvokeRequest& invoke) {
-  require(sent.method == "POST", "only a POST becomes an invoke");
-  require(invoke.headers == sent.headers, "the invoke carries the request's headers unchanged");
-  const auto key = bridge::find_header(sent.headers, "Bridge-Invoke-Key");
+// A body is read whole up to its limit and refused just past it, never held past the limit.
+void check_collected(std::string_view body, std::size_t chunk) {
+  for (const std::size_t limit : {body.size(), body.size() / 2, bridge::ipc_body_limit}) {
+    const auto fed = testing::feed_body(body, limit, chunk);
+    require(fed.most_held <= limit && fed.furthest_room <= limit + 1, "nothing is read past the limit but one byte");
+    if (body.size() <= limit) {
+      require(fed.read == shell::BodyRead(std::string(body)), "a body within the limit is read whole");
+    } else {
+      require(std::holds_alternative<shell::BodyTooLarge>(fed.read) && fed.consumed == limit + 1,
+              "a body past the limit is refused one byte past it");
+    }
+  }
+}
+
+void check_accepted(const SentRequest& sent, const bridge::InvokeRequest& invoke) {
+  const auto& headers = sent.request.headers;
+  require(sent.request.method == "POST", "only a POST becomes an invoke");
+  require(invoke.headers == headers, "the invoke carries the request's headers unchanged");
+  const auto key = bridge::find_header(headers, "Bridge-Invoke-Key");
   require(key && *key == invoke.invoke_key && bridge::is_visible_ascii(*key), "the invoke key is the header's text");
-  const auto origin = bridge::find_header(sent.headers, "Origin");
+  const auto origin = bridge::find_header(headers, "Origin");
   require(origin && *origin == invoke.url && config::Url::parse(invoke.url), "the caller is a parsable Origin header");
-  const auto callback = bridge::find_header(sent.headers, "Bridge-Callback");
+  const auto callback = bridge::find_header(headers, "Bridge-Callback");
   require(callback && bridge::parse_u32_decimal(*callback) == invoke.callback, "the callback id is the header's number");
-  const auto error = bridge::find_header(sent.headers, "Bridge-Error");
+  const auto error = bridge::find_header(headers, "Bridge-Error");
   require(error && bridge::parse_u32_decimal(*error) == invoke.error, "the error id is the header's number");
   if (const auto* raw = std::get_if<bridge::RawBody>(&invoke.body)) {
     require(raw->bytes == sent.body, "a byte body is passed on unchanged");
@@ -67,20 +88,22 @@ void check_refused(const shell::ProtocolRequest& sent, const shell::ProtocolResp
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace questry;
-  const shell::ProtocolRequest sent = fuzz::read_request(fuzz::as_text(data, size));
+  const fuzz::SentRequest sent = fuzz::read_request(fuzz::as_text(data, size));
 
-  auto parsed = bridge::parse_ipc_request(sent, true);
+  auto parsed = testing::parse_ipc(sent, true);
   if (auto* invoke = std::get_if<bridge::InvokeRequest>(&parsed)) {
     fuzz::check_accepted(sent, *invoke);
   } else {
-    fuzz::check_refused(sent, std::get<shell::ProtocolResponse>(parsed));
+    fuzz::check_refused(sent.request, std::get<shell::ProtocolResponse>(parsed));
   }
 
-  if (sent.method == "POST") {
-    const auto gone = bridge::parse_ipc_request(sent, false);
+  if (sent.request.method == "POST") {
+    const auto gone = testing::parse_ipc(sent, false);
     const auto* answer = std::get_if<shell::ProtocolResponse>(&gone);
     fuzz::require(answer && answer->status == 500 && answer->body == "failed to acquire webview reference",
                   "nothing reaches a web view that is gone");
   }
+  // The chunk size varies with the input, so bodies are split in every way over a run.
+  fuzz::check_collected(sent.body, 1 + size % 7);
   return 0;
 }

@@ -12,6 +12,7 @@
 #include "bridge/ipc/request_transport.hpp"
 #include "require.hpp"
 #include "startup_parts.hpp"
+#include "support/ipc_steps.hpp"
 
 namespace questry::bench {
 namespace {
@@ -19,23 +20,22 @@ namespace {
 enum class Page { Local, Dashboard };
 
 // What the engine hands over for `invoke("plugin:app|version")`: the page script's headers
-// plus the ones the engine adds itself.
-shell::ProtocolRequest app_version_request(RunningShell& running, Page page) {
+// plus the ones the engine adds itself, and the body.
+testing::SentRequest app_version_request(RunningShell& running, Page page) {
   const auto webview = running.platform().webview(running.main_address().webview_label);
   const std::string origin =
       page == Page::Local ? std::string(assets::app_local_origin) : assets::webview_origin(webview->attributes.url);
-  return shell::ProtocolRequest{
-      "POST",
-      "ipc://localhost/plugin%3Aapp%7Cversion",
-      {{"Origin", origin},
-       {"Referer", origin + "/"},
-       {"Content-Type", "application/json"},
-       {"Bridge-Callback", "3005711224"},
-       {"Bridge-Error", "1796443547"},
-       {"Bridge-Invoke-Key", running.shell().invoke_key().text()},
-       {"Accept", "*/*"},
-       {"User-Agent", "Mozilla/5.0 (X11; Linux x86_64) AppleWebKit/605.1.15 (KHTML, like Gecko)"}},
-      "{}"};
+  return {{"POST",
+           "ipc://localhost/plugin%3Aapp%7Cversion",
+           {{"Origin", origin},
+            {"Referer", origin + "/"},
+            {"Content-Type", "application/json"},
+            {"Bridge-Callback", "3005711224"},
+            {"Bridge-Error", "1796443547"},
+            {"Bridge-Invoke-Key", running.shell().invoke_key().text()},
+            {"Accept", "*/*"},
+            {"User-Agent", "Mozilla/5.0 (X11; Linux x86_64) AppleWebKit/605.1.15 (KHTML, like Gecko)"}}},
+          "{}"};
 }
 
 // The transport takes the request by value, as the engine's hand-over builds it afresh for
@@ -47,16 +47,16 @@ void report_handover(benchmark::State& state, const shell::ProtocolRequest& requ
   state.counters["handover allocs"] = static_cast<double>(handover.count());
 }
 
+// The headers, then the body: both steps of a call that passed the key check.
 void ipc_parse(benchmark::State& state) {
   RunningShell running;
-  const auto request = app_version_request(running, Page::Local);
-  require(std::holds_alternative<bridge::InvokeRequest>(bridge::parse_ipc_request(request, true)),
-          "the request does not parse");
+  const auto sent = app_version_request(running, Page::Local);
+  require(std::holds_alternative<bridge::InvokeRequest>(testing::parse_ipc(sent)), "the request does not parse");
 
-  report_handover(state, request);
+  report_handover(state, sent.request);
   const AllocationCount allocations;
   for (auto _ : state) {
-    auto parsed = bridge::parse_ipc_request(request, true);
+    auto parsed = testing::parse_ipc(sent);
     benchmark::DoNotOptimize(parsed);
   }
   allocations.report(state);
@@ -75,7 +75,10 @@ void require_answer(const std::optional<shell::ProtocolResponse>& answer, Page p
 void ipc_invoke(benchmark::State& state, Page page) {
   RunningShell running;
   const auto& handler = running.main_protocol("ipc");
-  const auto request = app_version_request(running, page);
+  auto sent = app_version_request(running, page);
+  // A small body is all there on arrival, as the engine's is.
+  sent.request.body = [body = sent.body](std::size_t, const std::function<void(shell::BodyRead)>& done) { done(body); };
+  const auto& request = sent.request;
 
   std::optional<shell::ProtocolResponse> answer;
   const shell::ProtocolResponder respond = [&answer](shell::ProtocolResponse response) { answer = std::move(response); };

@@ -8,12 +8,15 @@ Dispatcher::Dispatcher(const InvokeKey& key, const acl::CapabilitySet& capabilit
                        const acl::ProtocolRegistry& protocols, const shell::PluginRegistry& plugins, std::FILE* log)
     : key_(key), capabilities_(capabilities), protocols_(protocols), plugins_(plugins), log_(log) {}
 
+bool Dispatcher::admits(std::string_view invoke_key) const {
+  if (key_.matches(invoke_key)) return true;
+  // Only the fact is logged: neither key is ever written out.
+  std::fprintf(log_, "an invoke was dropped: the presented invoke key did not match this run's key\n");
+  return false;
+}
+
 void Dispatcher::dispatch(InvokeRequest request, const Caller& caller, Responder respond) const {
-  if (!key_.matches(request.invoke_key)) {
-    // Only the fact is logged: neither key is ever written out.
-    std::fprintf(log_, "an invoke was dropped: the presented invoke key did not match this run's key\n");
-    return;
-  }
+  if (!admits(request.invoke_key)) return;
   const auto origin = acl::classify_origin(request.url, protocols_);
   auto access = acl::authorize(capabilities_, request.cmd, caller.window_label, caller.webview_label, origin);
   if (!access) return respond(InvokeResponse::error(access.error().message));

@@ -26,6 +26,11 @@ class Dispatcher {
   // that one is dropped unanswered.
   void dispatch(InvokeRequest request, const Caller& caller, Responder respond) const;
 
+  // Whether a call presenting `invoke_key` may go on. One that may not is logged (never with
+  // either key) and must be dropped unanswered. dispatch() asks first; a transport asks
+  // before it spends anything more on a call.
+  bool admits(std::string_view invoke_key) const;
+
  private:
   const InvokeKey& key_;
   const acl::CapabilitySet& capabilities_;

@@ -8,7 +8,6 @@
 #include "bridge/init_scripts.hpp"
 #include "bridge/ipc/message_reply.hpp"
 #include "bridge/ipc/message_transport.hpp"
-#include "bridge/ipc/request_transport.hpp"
 
 namespace questry::shell {
 namespace {
@@ -65,24 +64,16 @@ CustomProtocol WebviewBridge::ipc_protocol(const WebviewAddress& address) {
   auto page_caller = std::make_shared<const bridge::Caller>(caller(address));
   return CustomProtocol{std::string(ipc_scheme), [this, address, page_caller](ProtocolRequest request,
                                                                               ProtocolResponder respond) {
-    if (requests_.may_run_now()) return handle_ipc_request(address, *page_caller, std::move(request), std::move(respond));
+    if (requests_.may_run_now()) return handle_ipc_request(address, page_caller, std::move(request), std::move(respond));
     requests_.queue([this, address, page_caller, request = std::move(request), respond = std::move(respond)]() mutable {
-      handle_ipc_request(address, *page_caller, std::move(request), std::move(respond));
+      handle_ipc_request(address, page_caller, std::move(request), std::move(respond));
     });
   }};
 }
 
-void WebviewBridge::handle_ipc_request(const WebviewAddress& address, const bridge::Caller& page_caller,
+void WebviewBridge::handle_ipc_request(const WebviewAddress& address, std::shared_ptr<const bridge::Caller> page_caller,
                                        ProtocolRequest request, ProtocolResponder respond) {
-  const bool alive = find_(address) != nullptr;
-  auto parsed = bridge::parse_ipc_request(std::move(request), alive);
-  if (auto* answer = std::get_if<ProtocolResponse>(&parsed)) return respond(std::move(*answer));
-  // Allocates: the answer may come later from a worker, so the responder owns the engine's
-  // reply handle.
-  dispatcher_.dispatch(std::move(std::get<bridge::InvokeRequest>(parsed)), page_caller,
-                       [respond = std::move(respond)](bridge::InvokeResponse response) {
-                         respond(bridge::ipc_answer(std::move(response)));
-                       });
+  ipc_requests_.serve(std::move(request), find_(address) != nullptr, std::move(page_caller), std::move(respond));
 }
 
 std::vector<std::string> WebviewBridge::init_scripts(const WebviewAddress& address, bool use_https_scheme) const {

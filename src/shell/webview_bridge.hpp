@@ -11,6 +11,7 @@
 #include "bridge/dispatcher.hpp"
 #include "config/app_context.hpp"
 #include "shell/inline_budget.hpp"
+#include "shell/ipc_requests.hpp"
 #include "shell/platform.hpp"
 #include "shell/plugin_registry.hpp"
 #include "shell/task_pool.hpp"
@@ -43,8 +44,8 @@ class WebviewBridge {
  private:
   CustomProtocol app_local_protocol(std::string webview_origin);
   CustomProtocol ipc_protocol(const WebviewAddress& address);
-  void handle_ipc_request(const WebviewAddress& address, const bridge::Caller& page_caller, ProtocolRequest request,
-                          ProtocolResponder respond);
+  void handle_ipc_request(const WebviewAddress& address, std::shared_ptr<const bridge::Caller> page_caller,
+                          ProtocolRequest request, ProtocolResponder respond);
   void handle_posted_message(const WebviewAddress& address, const IpcMessage& message);
   bridge::Caller caller(const WebviewAddress& address);
 
@@ -58,6 +59,7 @@ class WebviewBridge {
   std::string keyed_channel_script_;
   WebviewFinder find_;
   assets::AppLocalHandler app_local_;
+  IpcRequests ipc_requests_{platform_, tasks_, dispatcher_};
   // Both transports' calls arrive from the engine in batches; see InlineBudget.
   InlineBudget requests_{platform_, std::chrono::milliseconds(2)};
 };

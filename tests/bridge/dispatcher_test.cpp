@@ -2,9 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include "bridge/channel/counting_ids.hpp"
-
+#include <algorithm>
 #include <cstdio>
+
+#include "bridge/channel/counting_ids.hpp"
 
 namespace questry::bridge {
 namespace {
@@ -55,6 +56,13 @@ class DispatcherTest : public ::testing::Test {
                           outcome.response = std::move(response);
                         });
     return outcome;
+  }
+
+  std::string log_text() const {
+    std::rewind(log);
+    std::string text(4096, '\0');
+    text.resize(std::fread(text.data(), 1, text.size(), log));
+    return text;
   }
 
   InvokeKey key = InvokeKey::generate([](std::span<std::uint8_t> bytes) { std::ranges::fill(bytes, 3); });
@@ -110,12 +118,21 @@ TEST_F(DispatcherTest, AWrongKeyIsDroppedBeforeAnythingElseAndTheKeyIsNeverLogge
   }
   EXPECT_EQ(probe->calls, 0);
 
-  std::rewind(log);
-  std::string logged(4096, '\0');
-  logged.resize(std::fread(logged.data(), 1, logged.size(), log));
+  const std::string logged = log_text();
   EXPECT_NE(logged.find("the presented invoke key did not match"), std::string::npos);
   EXPECT_EQ(logged.find(key.text()), std::string::npos);
   EXPECT_EQ(logged.find(forged), std::string::npos);
+}
+
+// The check transports make before reading a call's body: one line per refusal, none for
+// the run's key.
+TEST_F(DispatcherTest, AdmitsOnlyThisRunsKeyAndLogsEachRefusalOnce) {
+  EXPECT_TRUE(dispatcher.admits(key.text()));
+  EXPECT_FALSE(dispatcher.admits(""));
+  EXPECT_FALSE(dispatcher.admits(key.text().substr(1)));
+  const std::string logged = log_text();
+  EXPECT_EQ(std::ranges::count(logged, '\n'), 2);
+  EXPECT_EQ(logged.find(key.text().substr(1)), std::string::npos);
 }
 
 }  // namespace

@@ -788,6 +788,30 @@ def wait_screenshot(display, rect, predicate, timeout=20, message="the screen"):
     return shots[0]
 
 
+def ping_ms(display, wid):
+    """How long the program's UI thread takes to answer a window manager's ping
+    (tools/wm_ping.cpp); fails when no answer comes within 10 s."""
+    answer = subprocess.run([os.environ["QUESTRY_WM_PING"], str(wid)], env=_env_of(display), check=True,
+                            capture_output=True, text=True, timeout=30)
+    return int(answer.stdout) / 1000
+
+
+def resident_kib(pid):
+    """The process's resident memory (VmRSS)."""
+    with open("/proc/%d/status" % pid) as status:
+        for line in status:
+            if line.startswith("VmRSS:"):
+                return int(line.split()[1])
+    raise AssertionError("no VmRSS for pid %d" % pid)
+
+
+def spread(values):
+    """Median, 99th percentile and maximum of a run's figures, for printing."""
+    ordered = sorted(values)
+    return "median %.1f, 99th percentile %.1f, max %.1f" % (
+        ordered[len(ordered) // 2], ordered[len(ordered) * 99 // 100], ordered[-1])
+
+
 def close_window(display, wid):
     """Ask the window manager to close the window, as its close button would."""
     _run(display, ["wmctrl", "-i", "-c", "0x%x" % wid])

@@ -4,11 +4,11 @@ resizes the window. Every answer and message must arrive once and intact, the ho
 must shrink back to where they were, every window event must reach the page, and the UI
 thread must keep answering the window manager's pings. How fast it answers is a measurement,
 printed with the other figures of the run, not a pass mark."""
-import os
 import subprocess
 import time
 import unittest
 
+import harness
 from program_test import ProgramTest
 
 # The page starts the load when the window moves to this x; probes stay clear of it.
@@ -196,14 +196,6 @@ Promise.all([
 """ % {"go_x": GO_X}
 
 
-def resident_kib(pid):
-    with open("/proc/%d/status" % pid) as status:
-        for line in status:
-            if line.startswith("VmRSS:"):
-                return int(line.split()[1])
-    raise AssertionError("no VmRSS for pid %d" % pid)
-
-
 class Load(ProgramTest):
     def xdotool(self, *args):
         subprocess.run(["xdotool", *args], env=self.display.env, check=True, timeout=10)
@@ -225,40 +217,30 @@ class Load(ProgramTest):
             lambda r: r.get("kind") == kind and r[key] == value and r["seen"] >= asked, timeout=60)
         return seen["seen"] - sent
 
-    def ping_ms(self, wid):
-        """How long the program's UI thread takes to answer a window manager's ping; the tool
-        fails when no answer comes within 10 s."""
-        answer = subprocess.run([os.environ["QUESTRY_WM_PING"], str(wid)], env=self.display.env, check=True,
-                                capture_output=True, text=True, timeout=30)
-        return int(answer.stdout) / 1000
-
     def test_a_hundred_thousand_calls_and_messages_settle_intact_and_leave_nothing_behind(self):
         wid = self.start_local(LOAD_PAGE)
         self.report("listening")
         idle_events = [self.window_event_ms(wid, n) for n in range(4)]
-        idle_pings = [self.ping_ms(wid) for _ in range(4)]
+        idle_pings = [harness.ping_ms(self.display, wid) for _ in range(4)]
 
-        rss_before = resident_kib(self.app.pid)
+        rss_before = harness.resident_kib(self.app.pid)
         began = time.monotonic()
         self.xdotool("windowmove", str(wid), str(GO_X), "100")
         events, pings = [], []
         # Each round moves or resizes the window, waits until the page saw it, and pings.
         while not any(r.get("kind") == "loaded" for r in self.dashboard.reports):
             events.append(self.window_event_ms(wid, len(events)))
-            pings.append(self.ping_ms(wid))
+            pings.append(harness.ping_ms(self.display, wid))
             if not self.app.running():
                 self.fail("program exited during the load:\n" + self.app.stderr_text()[-4000:])
             if time.monotonic() - began > LOAD_DEADLINE_S:
                 progress = [r for r in self.dashboard.reports if r.get("kind") == "progress"]
                 self.fail("the load did not end within %d s; last progress %r" % (LOAD_DEADLINE_S, progress[-1:]))
         result = self.report("result", timeout=120)
-        rss_after = resident_kib(self.app.pid)
+        rss_after = harness.resident_kib(self.app.pid)
         load_seconds = time.monotonic() - began
 
-        def spread(values):
-            ordered = sorted(values)
-            return "median %.1f, 99th percentile %.1f, max %.1f" % (
-                ordered[len(ordered) // 2], ordered[len(ordered) * 99 // 100], ordered[-1])
+        spread = harness.spread
         print("\nload %.1f s (page %d ms, at most %d invokes in flight); %d rounds of a window move or resize and "
               "a ping; ping ms %s (idle %s); window event to page ms %s (idle %s); UI process RSS %d -> %d KiB "
               "(%+d KiB); host tables before %r after %r; parked arrivals out of order %d"

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "bridge/ipc/message_transport.hpp"
 #include "bridge/plugins/core_modules.hpp"
 #include "plugins/opener/opener_plugin.hpp"
 #include "plugins/window_state/window_state_plugin.hpp"
@@ -330,6 +331,9 @@ TEST_F(ShellTest, AnswersAPostedMessageInThePostingDocumentJudgedByItsOwnOrigin)
       {"ipc://localhost", 43, message(key), R"(__BRIDGE_INTERNALS__.runCallback(2, "Command greet not allowed by ACL"))"},
       {"null", 44, message(key), R"(__BRIDGE_INTERNALS__.runCallback(2, "Command greet not allowed by ACL"))"},
       {"questry://localhost", 45, message(""), R"(console.error("JSON error: missing member `__BRIDGE_INVOKE_KEY__`"))"},
+      // Past the limit a text is refused unread, as one that does not parse would be.
+      {"questry://localhost", 47, std::string(bridge::posted_message_limit + 1, '['),
+       R"(console.error("JSON error: message exceeds the 16 MiB limit"))"},
       {"questry://localhost", 46, "[1, 2", ""},
   };
   for (const auto& [origin, document, text, evaluated] : cases) {
@@ -348,7 +352,7 @@ TEST_F(ShellTest, AnswersAPostedMessageInThePostingDocumentJudgedByItsOwnOrigin)
 
   // A wrong key is dropped: nothing reaches any document.
   const auto before = platform.webview("main")->evaluated.size();
-  platform.webview("main")->raise(IpcMessage{"questry://localhost", 47, message(std::string(key.size(), 'x'))});
+  platform.webview("main")->raise(IpcMessage{"questry://localhost", 48, message(std::string(key.size(), 'x'))});
   platform.run_posted_tasks();
   EXPECT_EQ(platform.webview("main")->evaluated.size(), before);
 }

@@ -163,12 +163,35 @@ int FakePlatform::run(std::function<void()> on_ready) {
 }
 
 void FakePlatform::run_posted_tasks() {
-  while (!exit_code && !(tasks_ahead_.empty() && tasks_.empty())) {
-    auto& lane = tasks_ahead_.empty() ? tasks_ : tasks_ahead_;
-    auto task = std::move(lane.front());
-    lane.pop_front();
+  while (!exit_code) {
+    std::function<void()> task;
+    {
+      std::scoped_lock guard(tasks_lock_);
+      auto& lane = tasks_ahead_.empty() ? tasks_ : tasks_ahead_;
+      if (lane.empty()) return;
+      task = std::move(lane.front());
+      lane.pop_front();
+    }
     task();
   }
+}
+
+bool FakePlatform::run_posted_tasks_until(const std::function<bool()>& done, std::chrono::milliseconds patience) {
+  while (true) {
+    run_posted_tasks();
+    if (done()) return true;
+    if (exit_code) return false;
+    std::unique_lock guard(tasks_lock_);
+    if (!task_posted_.wait_for(guard, patience, [this] { return !tasks_ahead_.empty() || !tasks_.empty(); })) return false;
+  }
+}
+
+void FakePlatform::push(std::deque<std::function<void()>>& lane, std::function<void()> task) {
+  {
+    std::scoped_lock guard(tasks_lock_);
+    lane.push_back(std::move(task));
+  }
+  task_posted_.notify_all();
 }
 
 void FakePlatform::quit(int code) {

@@ -1,9 +1,12 @@
 #pragma once
 // A display-free platform: scripted monitors, windows and web views that record what was done
 // to them and let a test raise native events, and a run loop that drains posted tasks.
+#include <chrono>
+#include <condition_variable>
 #include <deque>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -76,8 +79,13 @@ class FakePlatform final : public shell::Platform {
   // What the loop does between events: runs posted tasks, those posted ahead first, until none
   // is left or quit was called.
   void run_posted_tasks();
-  void post(std::function<void()> task) override { tasks_.push_back(std::move(task)); }
-  void post_ahead(std::function<void()> task) override { tasks_ahead_.push_back(std::move(task)); }
+  // As run_posted_tasks, then waits for tasks other threads post until `done` holds; false
+  // when `patience` passes with nothing posted.
+  bool run_posted_tasks_until(const std::function<bool()>& done,
+                              std::chrono::milliseconds patience = std::chrono::seconds(30));
+  // Thread-safe, as on a real loop.
+  void post(std::function<void()> task) override { push(tasks_, std::move(task)); }
+  void post_ahead(std::function<void()> task) override { push(tasks_ahead_, std::move(task)); }
   std::vector<shell::Monitor> monitors() override { return monitor_list; }
   std::optional<shell::Monitor> primary_monitor() override;
   Result<std::unique_ptr<shell::NativeWindow>> create_window(const config::WindowSettings& settings,
@@ -140,6 +148,10 @@ class FakePlatform final : public shell::Platform {
     return {};
   }
 
+  void push(std::deque<std::function<void()>>& lane, std::function<void()> task);
+
+  std::mutex tasks_lock_;
+  std::condition_variable task_posted_;
   std::deque<std::function<void()>> tasks_ahead_;
   std::deque<std::function<void()>> tasks_;
   std::vector<std::shared_ptr<FakeWindow>> windows_;

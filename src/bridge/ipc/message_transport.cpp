@@ -18,6 +18,8 @@ constexpr std::string_view not_an_object = "member `{}` must be an object";
 constexpr std::string_view not_a_boolean = "member `{}` must be a boolean";
 constexpr std::string_view invalid_header = "invalid header `{}` `{}`";
 constexpr std::string_view json_error = "JSON error: {}";
+constexpr std::string_view too_long = "message exceeds the 16 MiB limit";
+static_assert(posted_message_limit == std::size_t{16} << 20, "the refusal names the limit");
 
 constexpr std::array<std::string_view, 6> member_names{"cmd", "callback", "error", "payload", "options",
                                                        "__BRIDGE_INVOKE_KEY__"};
@@ -90,6 +92,7 @@ Result<void> read_options(const Json& options, PostedMessage& message) {
 }  // namespace
 
 Result<PostedMessage> parse_posted_message(std::string_view text, std::string_view page_origin) {
+  if (text.size() > posted_message_limit) return fail(std::string(too_long));
   auto json = parse_json(text);
   if (!json) return std::unexpected(json.error());
   auto values = members(std::move(*json));

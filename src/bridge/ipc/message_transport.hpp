@@ -1,6 +1,7 @@
 #pragma once
 // The message transport: the JSON text a page posts through the web view's message channel
 // when its request transport failed.
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -8,6 +9,14 @@
 #include "config/result.hpp"
 
 namespace questry::bridge {
+
+// The longest text a page may post. A quarter of the request transport's body limit: a
+// posted message arrives whole and is parsed on the UI thread before its key can be checked,
+// so its limit bounds how long any frame can hold the window with one message (16 MiB of JSON
+// takes up to about half a second to parse and free in a release build). The message channel
+// is only the fallback of pages whose requests fail, and 16 MiB still carries a 10 MB text
+// argument.
+inline constexpr std::size_t posted_message_limit = std::size_t{16} << 20;
 
 struct PostedMessage {
   InvokeRequest request;
@@ -18,7 +27,8 @@ struct PostedMessage {
 
 // An object with the members cmd, callback, error, payload, options (optional) and
 // __BRIDGE_INVOKE_KEY__, or an array of the six in that order. `page_origin` is the posting
-// document's own origin, as the engine reported it.
+// document's own origin, as the engine reported it. A text longer than posted_message_limit is
+// refused unread.
 Result<PostedMessage> parse_posted_message(std::string_view text, std::string_view page_origin);
 
 // The page's console error call for a message that did not parse, "JSON error: <message>".

@@ -18,6 +18,8 @@ constexpr std::string_view method_not_allowed = "only POST and OPTIONS are allow
 constexpr std::string_view webview_gone = "failed to acquire webview reference";
 constexpr std::string_view unknown_content_type = "unknown content type";
 constexpr std::string_view content_type_not_implemented = "content type {} is not implemented";
+constexpr std::string_view body_too_large = "request body exceeds the 64 MiB limit";
+static_assert(ipc_body_limit == std::size_t{64} << 20, "the refusal names the limit");
 constexpr std::string_view octet_stream = "application/octet-stream";
 constexpr std::string_view json_type = "application/json";
 
@@ -69,16 +71,18 @@ std::string command_name(std::string_view url) {
   return assets::repair_utf8(assets::percent_decode(path));
 }
 
-// A missing or non-text value is read as bytes. The answer is one of the two types read.
-Result<std::string_view> content_type(const shell::HeaderList& headers) {
+// A missing or non-text value is read as bytes. A value that is no media type fails the
+// header (the outer failure); a type this transport cannot read fails the body (the inner
+// one), which is refused only after the key check.
+Result<Result<IpcBodyType>> content_type(const shell::HeaderList& headers) {
   const auto value = find_header(headers, "Content-Type");
-  if (!value || !is_visible_ascii(*value)) return octet_stream;
+  if (!value || !is_visible_ascii(*value)) return IpcBodyType::bytes;
   // Allocates the lower-cased essence: media types compare without regard to case.
   const auto essence = media_type_essence(*value);
   if (!essence) return fail(std::string(unknown_content_type));
-  if (*essence == octet_stream) return octet_stream;
-  if (*essence == json_type) return json_type;
-  return fail(fill(content_type_not_implemented, {*value}));
+  if (*essence == octet_stream) return IpcBodyType::bytes;
+  if (*essence == json_type) return IpcBodyType::json;
+  return Result<IpcBodyType>(fail(fill(content_type_not_implemented, {*value})));
 }
 
 // A view into `headers`: copied only where the invoke keeps it.
@@ -118,18 +122,11 @@ Result<std::uint64_t> document_id(const shell::HeaderList& headers) {
   return id;
 }
 
-Result<InvokeBody> body(std::string_view type, std::string bytes) {
-  if (type == octet_stream) return RawBody{std::move(bytes)};
-  if (bytes.empty()) return Json::object();
-  // Allocates the parsed arguments, which the invoke keeps, and the JSON reader's working stacks.
-  return parse_json(bytes);
-}
-
-// Reads the call in the order that decides which failure a page sees first; the body and the
-// headers move into the invoke once everything else has been read.
-Result<InvokeRequest> read_request(shell::ProtocolRequest& request) {
+// Reads the headers in the order that decides which failure a page sees first; they move
+// into the call once everything has been read.
+Result<IpcCall> read_call(shell::ProtocolRequest& request) {
   std::string cmd = command_name(request.url);
-  const auto type = content_type(request.headers);
+  auto type = content_type(request.headers);
   if (!type) return std::unexpected(type.error());
   const auto key = text_header(request.headers, invoke_key_header);
   if (!key) return std::unexpected(key.error());
@@ -141,33 +138,41 @@ Result<InvokeRequest> read_request(shell::ProtocolRequest& request) {
   if (!error) return std::unexpected(error.error());
   const auto document = document_id(request.headers);
   if (!document) return std::unexpected(document.error());
-  auto parsed_body = body(*type, std::move(request.body));
-  if (!parsed_body) return std::unexpected(parsed_body.error());
   // The views point into the headers: copied out before the headers move.
   std::string origin_url(*url);
   std::string invoke_key(*key);
-  // Built whole at the end, so the default body is never made only to be replaced.
-  return InvokeRequest{.cmd = std::move(cmd),
-                       .callback = *callback,
-                       .error = *error,
-                       .url = std::move(origin_url),
-                       .document = *document,
-                       .body = std::move(*parsed_body),
-                       .headers = std::move(request.headers),
-                       .invoke_key = std::move(invoke_key)};
+  return IpcCall{InvokeRequest{.cmd = std::move(cmd),
+                               .callback = *callback,
+                               .error = *error,
+                               .url = std::move(origin_url),
+                               .document = *document,
+                               .body = Json(),  // read later, once the key has been checked
+                               .headers = std::move(request.headers),
+                               .invoke_key = std::move(invoke_key)},
+                 std::move(*type)};
 }
 
 }  // namespace
 
-std::variant<shell::ProtocolResponse, InvokeRequest> parse_ipc_request(shell::ProtocolRequest request,
-                                                                       bool webview_alive) {
+std::variant<shell::ProtocolResponse, IpcCall> read_ipc_call(shell::ProtocolRequest request, bool webview_alive) {
   if (request.method == "OPTIONS") return respond(200, {{"Access-Control-Allow-Headers", "*"}}, {});
   if (request.method != "POST") return plain_text(405, method_not_allowed);
   if (!webview_alive) return plain_text(500, webview_gone);
-  auto invoke = read_request(request);
-  if (!invoke) return plain_text(500, invoke.error().message);
-  return std::move(*invoke);
+  auto call = read_call(request);
+  if (!call) return plain_text(500, call.error().message);
+  return std::move(*call);
 }
+
+Result<InvokeBody> read_ipc_body(IpcBodyType type, std::string bytes) {
+  if (type == IpcBodyType::bytes) return RawBody{std::move(bytes)};
+  if (bytes.empty()) return Json::object();
+  // Allocates the parsed arguments, which the invoke keeps, and the JSON reader's working stacks.
+  return parse_json(bytes);
+}
+
+shell::ProtocolResponse ipc_refusal(std::string_view text) { return plain_text(500, text); }
+
+shell::ProtocolResponse ipc_body_too_large() { return plain_text(413, body_too_large); }
 
 shell::ProtocolResponse ipc_answer(InvokeResponse response) {
   const bool raw = response.kind == InvokeResponse::Kind::OkRaw;

@@ -6,6 +6,8 @@
 #include <optional>
 #include <utility>
 
+#include "shell/gtk/gtk_request_body.hpp"
+
 namespace questry::shell::gtk {
 namespace {
 
@@ -19,19 +21,6 @@ HeaderList request_headers(WebKitURISchemeRequest* request) {
   const char* value = nullptr;
   while (soup_message_headers_iter_next(&iterator, &name, &value)) headers.emplace_back(name, value);
   return headers;
-}
-
-std::string request_body(WebKitURISchemeRequest* request) {
-  std::string body;
-  GInputStream* stream = webkit_uri_scheme_request_get_http_body(request);
-  if (!stream) return body;
-  char chunk[64 * 1024];
-  gssize read = 0;
-  while ((read = g_input_stream_read(stream, chunk, sizeof chunk, nullptr, nullptr)) > 0) {
-    body.append(chunk, static_cast<std::size_t>(read));
-  }
-  g_object_unref(stream);
-  return body;
 }
 
 // Owns the engine request until it is answered on the UI thread.

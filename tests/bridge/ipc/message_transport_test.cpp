@@ -92,6 +92,19 @@ TEST(PostedMessage, NamesWhatIsWrong) {
   }
 }
 
+// The limit counts the text as posted: a message of exactly the limit is read, one byte more
+// is refused unread, with the text the page's console gets.
+TEST(PostedMessage, RefusesATextPastTheLimitUnread) {
+  const std::string message = R"({"cmd":"c","callback":1,"error":2,"payload":null,"__BRIDGE_INVOKE_KEY__":"k"})";
+  std::string at_limit = message;
+  at_limit.resize(posted_message_limit, ' ');
+  EXPECT_TRUE(parse_posted_message(at_limit, page_url));
+  const auto past_limit = parse_posted_message(at_limit + ' ', page_url);
+  ASSERT_FALSE(past_limit);
+  EXPECT_EQ(past_limit.error().message, "message exceeds the 16 MiB limit");
+  EXPECT_EQ(posted_message_limit, std::size_t{16} * 1024 * 1024);
+}
+
 TEST(PostedMessage, ReportsTheJsonReadersMessageOnThePagesConsole) {
   const auto parsed = parse_posted_message("{\"cmd\":", page_url);
   ASSERT_FALSE(parsed);

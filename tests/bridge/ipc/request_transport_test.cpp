@@ -5,39 +5,43 @@
 #include <algorithm>
 #include <cctype>
 
+#include "support/ipc_steps.hpp"
+
 namespace questry::bridge {
 namespace {
 
 const shell::HeaderList cors{{"Access-Control-Allow-Origin", "*"}, {"Access-Control-Expose-Headers", "Bridge-Response"}};
 
-shell::ProtocolRequest valid_request() {
-  return {"POST",
-          "ipc://localhost/plugin%3Awindow%7Cstart_dragging",
-          {{"Content-Type", "application/json"},
-           {"Bridge-Invoke-Key", "0123456789abcdefghij"},
-           {"Origin", "https://app.example.com"},
-           {"Bridge-Callback", "12"},
-           {"Bridge-Error", "13"},
-           {"X-Extra", "kept"}},
+using testing::SentRequest;
+
+SentRequest valid_request() {
+  return {{"POST",
+           "ipc://localhost/plugin%3Awindow%7Cstart_dragging",
+           {{"Content-Type", "application/json"},
+            {"Bridge-Invoke-Key", "0123456789abcdefghij"},
+            {"Origin", "https://app.example.com"},
+            {"Bridge-Callback", "12"},
+            {"Bridge-Error", "13"},
+            {"X-Extra", "kept"}}},
           R"({"a":1})"};
 }
 
-void set_header(shell::ProtocolRequest& request, std::string_view name, std::optional<std::string> value) {
-  std::erase_if(request.headers, [&](const auto& header) { return header.first == name; });
-  if (value) request.headers.emplace_back(name, std::move(*value));
+void set_header(SentRequest& sent, std::string_view name, std::optional<std::string> value) {
+  std::erase_if(sent.request.headers, [&](const auto& header) { return header.first == name; });
+  if (value) sent.request.headers.emplace_back(name, std::move(*value));
 }
 
-std::optional<InvokeRequest> accepted(const shell::ProtocolRequest& request) {
-  auto parsed = parse_ipc_request(request, true);
+std::optional<InvokeRequest> accepted(const SentRequest& sent) {
+  auto parsed = testing::parse_ipc(sent);
   if (auto* invoke = std::get_if<InvokeRequest>(&parsed)) return std::move(*invoke);
   ADD_FAILURE() << "refused: " << std::get<shell::ProtocolResponse>(parsed).body;
   return std::nullopt;
 }
 
-shell::ProtocolResponse refused(const shell::ProtocolRequest& request, bool webview_alive = true) {
-  auto parsed = parse_ipc_request(request, webview_alive);
+shell::ProtocolResponse refused(const SentRequest& sent, bool webview_alive = true) {
+  auto parsed = testing::parse_ipc(sent, webview_alive);
   if (auto* response = std::get_if<shell::ProtocolResponse>(&parsed)) return std::move(*response);
-  ADD_FAILURE() << "accepted " << request.method << " " << request.url;
+  ADD_FAILURE() << "accepted " << sent.request.method << " " << sent.request.url;
   return {};
 }
 
@@ -52,8 +56,8 @@ std::string json_parser_message(std::string_view text) {
 }
 
 TEST(IpcRequest, CarriesTheCallWithAllItsHeaders) {
-  const auto request = valid_request();
-  const auto invoke = accepted(request);
+  const auto sent = valid_request();
+  const auto invoke = accepted(sent);
   ASSERT_TRUE(invoke);
   EXPECT_EQ(invoke->cmd, "plugin:window|start_dragging");
   EXPECT_EQ(invoke->callback, 12u);
@@ -61,7 +65,7 @@ TEST(IpcRequest, CarriesTheCallWithAllItsHeaders) {
   EXPECT_EQ(invoke->url, "https://app.example.com");
   EXPECT_EQ(invoke->invoke_key, "0123456789abcdefghij");
   EXPECT_EQ(invoke->body, InvokeBody(Json{{"a", 1}}));
-  EXPECT_EQ(invoke->headers, request.headers);
+  EXPECT_EQ(invoke->headers, sent.request.headers);
   // Without a document header the call is the top-level document's.
   EXPECT_EQ(invoke->document, 0u);
 }
@@ -84,29 +88,29 @@ TEST(IpcRequest, ReadsTheDocumentTheHostNamed) {
 }
 
 TEST(IpcRequest, AnswersThePreflightAndRefusesOtherMethods) {
-  auto request = valid_request();
-  request.method = "OPTIONS";
+  auto sent = valid_request();
+  sent.request.method = "OPTIONS";
   shell::HeaderList preflight{{"Access-Control-Allow-Headers", "*"}};
   preflight.insert(preflight.end(), cors.begin(), cors.end());
-  const auto answer = refused(request, false);
+  const auto answer = refused(sent, false);
   EXPECT_EQ(answer.status, 200);
   EXPECT_EQ(answer.headers, preflight);
   EXPECT_EQ(answer.body, "");
   for (const char* method : {"GET", "PUT", "post", ""}) {
-    request.method = method;
-    const auto refusal = refused(request);
+    sent.request.method = method;
+    const auto refusal = refused(sent);
     EXPECT_EQ(refusal.status, 405) << method;
     EXPECT_EQ(refusal.body, "only POST and OPTIONS are allowed") << method;
   }
 }
 
 TEST(IpcRequest, RefusesEachFaultWithItsText) {
-  using Change = std::function<void(shell::ProtocolRequest&)>;
+  using Change = std::function<void(SentRequest&)>;
   const auto header = [](std::string_view name, std::optional<std::string> value) -> Change {
-    return [=](shell::ProtocolRequest& request) { set_header(request, name, value); };
+    return [=](SentRequest& sent) { set_header(sent, name, value); };
   };
   const auto body = [](std::string text) -> Change {
-    return [=](shell::ProtocolRequest& request) { request.body = text; };
+    return [=](SentRequest& sent) { sent.body = text; };
   };
   const std::pair<Change, std::string> cases[] = {
       {header("Content-Type", "json"), "unknown content type"},
@@ -126,9 +130,9 @@ TEST(IpcRequest, RefusesEachFaultWithItsText) {
       {body("{\"a\":"), json_parser_message("{\"a\":")},
   };
   for (const auto& [change, text] : cases) {
-    auto request = valid_request();
-    change(request);
-    const auto refusal = refused(request);
+    auto sent = valid_request();
+    change(sent);
+    const auto refusal = refused(sent);
     EXPECT_EQ(refusal.status, 500) << text;
     EXPECT_EQ(refusal.body, text);
   }
@@ -150,15 +154,22 @@ TEST(IpcRequest, ReportsTheFirstFaultInParsingOrder) {
       {"Bridge-Error", std::nullopt, "missing Bridge-Error header"},
   };
   const auto valid = valid_request();
-  auto request = valid;
-  request.body = "{";
-  for (const auto& fault : faults) set_header(request, fault.name, fault.bad);
+  auto sent = valid;
+  sent.body = "{";
+  for (const auto& fault : faults) set_header(sent, fault.name, fault.bad);
   for (const auto& fault : faults) {
-    EXPECT_EQ(refused(request).body, fault.text);
-    const auto good = std::ranges::find_if(valid.headers, [&](const auto& header) { return header.first == fault.name; });
-    set_header(request, fault.name, good->second);
+    EXPECT_EQ(refused(sent).body, fault.text);
+    const auto good =
+        std::ranges::find_if(valid.request.headers, [&](const auto& header) { return header.first == fault.name; });
+    set_header(sent, fault.name, good->second);
   }
-  EXPECT_EQ(refused(request).body, json_parser_message("{"));
+  EXPECT_EQ(refused(sent).body, json_parser_message("{"));
+
+  // A type this transport cannot read is the body's fault: every header fault comes first.
+  auto unreadable = valid;
+  set_header(unreadable, "Content-Type", "text/plain");
+  set_header(unreadable, "Origin", std::nullopt);
+  EXPECT_EQ(refused(unreadable).body, "missing Origin header");
 }
 
 TEST(IpcRequest, ReadsCallbackIdsAsUnsignedDecimals) {
@@ -169,16 +180,16 @@ TEST(IpcRequest, ReadsCallbackIdsAsUnsignedDecimals) {
   };
   for (const auto& [text, id] : cases) {
     for (const std::string_view name : {"Bridge-Callback", "Bridge-Error"}) {
-      auto request = valid_request();
-      set_header(request, name, text);
-      auto parsed = parse_ipc_request(request, true);
+      auto sent = valid_request();
+      set_header(sent, name, text);
+      auto parsed = testing::parse_ipc(sent);
       if (id) {
         ASSERT_TRUE(std::holds_alternative<InvokeRequest>(parsed)) << name << " " << text;
         const auto& invoke = std::get<InvokeRequest>(parsed);
         EXPECT_EQ(name == "Bridge-Callback" ? invoke.callback : invoke.error, *id);
       } else {
         const std::string which = name == "Bridge-Callback" ? "callback" : "error";
-        EXPECT_EQ(refused(request).body, "Bridge " + which + " header value must be a numeric string") << text;
+        EXPECT_EQ(refused(sent).body, "Bridge " + which + " header value must be a numeric string") << text;
       }
     }
   }
@@ -199,19 +210,19 @@ TEST(IpcRequest, ReadsTheBodyByContentType) {
       {"application/json ; q=\"a;b\"", "null", Json()},
   };
   for (const auto& [content_type, body, expected] : cases) {
-    auto request = valid_request();
-    set_header(request, "Content-Type", content_type);
-    request.body = body;
-    const auto invoke = accepted(request);
+    auto sent = valid_request();
+    set_header(sent, "Content-Type", content_type);
+    sent.body = body;
+    const auto invoke = accepted(sent);
     ASSERT_TRUE(invoke) << content_type.value_or("(none)");
     EXPECT_EQ(invoke->body, expected) << content_type.value_or("(none)");
   }
 }
 
 TEST(IpcRequest, MatchesHeaderNamesWithoutRegardToCase) {
-  auto request = valid_request();
-  for (auto& [name, value] : request.headers) std::ranges::transform(name, name.begin(), [](char c) { return static_cast<char>(std::tolower(c)); });
-  const auto invoke = accepted(request);
+  auto sent = valid_request();
+  for (auto& [name, value] : sent.request.headers) std::ranges::transform(name, name.begin(), [](char c) { return static_cast<char>(std::tolower(c)); });
+  const auto invoke = accepted(sent);
   ASSERT_TRUE(invoke);
   EXPECT_EQ(invoke->callback, 12u);
   EXPECT_EQ(invoke->invoke_key, "0123456789abcdefghij");
@@ -230,9 +241,9 @@ TEST(IpcRequest, DecodesTheCommandNameFromThePath) {
       {"ipc://localhost", ""},
   };
   for (const auto& [url, name] : cases) {
-    auto request = valid_request();
-    request.url = url;
-    const auto invoke = accepted(request);
+    auto sent = valid_request();
+    sent.request.url = url;
+    const auto invoke = accepted(sent);
     ASSERT_TRUE(invoke) << url;
     EXPECT_EQ(invoke->cmd, name) << url;
   }
@@ -240,12 +251,22 @@ TEST(IpcRequest, DecodesTheCommandNameFromThePath) {
 
 TEST(IpcRequest, LetsEveryOriginReadEveryAnswer) {
   auto get = valid_request();
-  get.method = "GET";
+  get.request.method = "GET";
   auto bad_key = valid_request();
   set_header(bad_key, "Bridge-Invoke-Key", std::nullopt);
-  for (const auto& answer : {refused(get), refused(valid_request(), false), refused(bad_key)}) {
+  auto unreadable = valid_request();
+  set_header(unreadable, "Content-Type", "text/plain");
+  for (const auto& answer : {refused(get), refused(valid_request(), false), refused(bad_key), refused(unreadable),
+                             ipc_body_too_large()}) {
     EXPECT_EQ(answer.headers, (shell::HeaderList{{"Content-Type", "text/plain"}, cors[0], cors[1]})) << answer.body;
   }
+}
+
+TEST(IpcRequest, RefusesABodyPastTheLimitWithItsText) {
+  const auto refusal = ipc_body_too_large();
+  EXPECT_EQ(refusal.status, 413);
+  EXPECT_EQ(refusal.body, "request body exceeds the 64 MiB limit");
+  EXPECT_EQ(ipc_body_limit, std::size_t{64} * 1024 * 1024);
 }
 
 TEST(IpcAnswer, LabelsEachKindOfResponse) {

@@ -1,7 +1,10 @@
 // The message transport: the JSON text a page posts when its requests fail.
 #include <string>
 
+#include <algorithm>
+
 #include "bridge/ipc/headers.hpp"
+#include "bridge/ipc/json_text.hpp"
 #include "bridge/ipc/message_transport.hpp"
 #include "fuzz_support.hpp"
 
@@ -32,9 +35,22 @@ bool same_message(const bridge::PostedMessage& left, const bridge::PostedMessage
          left.custom_protocol_ipc_blocked == right.custom_protocol_ipc_blocked;
 }
 
+// Nesting of a value the reader accepted; bounded, so this recursion is too.
+std::size_t depth_of(const bridge::Json& value) {
+  std::size_t deepest = 0;
+  if (value.is_structured()) {
+    for (const auto& element : value) deepest = std::max(deepest, depth_of(element));
+    ++deepest;
+  }
+  return deepest;
+}
+
 void check_accepted(const bridge::PostedMessage& message) {
   require(message.request.url == page_url, "the caller is the posting document");
   require(std::holds_alternative<bridge::Json>(message.request.body), "a posted payload is JSON");
+  // The payload sits one level inside the message, which the reader bounded as a whole.
+  require(depth_of(std::get<bridge::Json>(message.request.body)) < bridge::json_depth_limit,
+          "nothing nested past the limit is accepted");
   for (const auto& [name, value] : message.request.headers) {
     require(bridge::is_token(name) && bridge::is_header_value(value), "no header can split the request");
   }

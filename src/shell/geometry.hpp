@@ -37,6 +37,7 @@ struct PhysicalRect {
 };
 
 struct Monitor {
+  // Empty when the system reports none.
   std::string name;
   PhysicalRect rect;
   // The rectangle minus task bars and panels; absent when the system cannot tell.

@@ -15,7 +15,7 @@
 namespace questry::shell::gtk {
 namespace {
 
-Monitor to_monitor(GdkMonitor* monitor, int index) {
+Monitor to_monitor(GdkMonitor* monitor) {
   const int scale = gdk_monitor_get_scale_factor(monitor);
   const auto physical = [scale](const GdkRectangle& r) {
     return PhysicalRect{{r.x * scale, r.y * scale},
@@ -26,7 +26,8 @@ Monitor to_monitor(GdkMonitor* monitor, int index) {
   gdk_monitor_get_geometry(monitor, &geometry);
   gdk_monitor_get_workarea(monitor, &work_area);
   const char* model = gdk_monitor_get_model(monitor);
-  return Monitor{model ? model : "monitor " + std::to_string(index), physical(geometry), physical(work_area),
+  // No made-up name: one the system does not report is no name at all.
+  return Monitor{model ? model : "", physical(geometry), physical(work_area),
                  static_cast<double>(scale)};
 }
 
@@ -112,7 +113,7 @@ std::vector<Monitor> GtkPlatform::monitors() {
   GdkDisplay* display = gdk_display_get_default();
   std::vector<Monitor> monitors;
   for (int i = 0; i < gdk_display_get_n_monitors(display); ++i) {
-    monitors.push_back(to_monitor(gdk_display_get_monitor(display, i), i));
+    monitors.push_back(to_monitor(gdk_display_get_monitor(display, i)));
   }
   return monitors;
 }
@@ -122,10 +123,7 @@ std::optional<Monitor> GtkPlatform::primary_monitor() {
   GdkMonitor* primary = gdk_display_get_primary_monitor(display);
   if (!primary && gdk_display_get_n_monitors(display) > 0) primary = gdk_display_get_monitor(display, 0);
   if (!primary) return std::nullopt;
-  for (int i = 0; i < gdk_display_get_n_monitors(display); ++i) {
-    if (gdk_display_get_monitor(display, i) == primary) return to_monitor(primary, i);
-  }
-  return to_monitor(primary, 0);
+  return to_monitor(primary);
 }
 
 Result<std::unique_ptr<NativeWindow>> GtkPlatform::create_window(const config::WindowSettings& settings,

@@ -20,5 +20,25 @@ TEST(ParseJson, RefusesMalformedTextAndNumbersOutOfRange) {
   EXPECT_EQ(parse_json(R"({"a":[1e308]})"), nlohmann::json::parse(R"({"a":[1e308]})"));
 }
 
+// Nesting is bounded before the reader builds anything: a page's 100,000 nested arrays would
+// overflow the stack when the value is copied. Brackets inside strings are text, not nesting.
+TEST(ParseJson, RefusesTextNestedPastTheLimit) {
+  const auto nested = [](std::size_t depth, std::string_view open, std::string_view close) {
+    std::string text;
+    for (std::size_t i = 0; i < depth; ++i) text += open;
+    for (std::size_t i = 0; i < depth; ++i) text += close;
+    return text;
+  };
+  for (const std::string& text : {nested(json_depth_limit + 1, "[", "]"), nested(100000, "[", "]"),
+                                  nested(json_depth_limit + 1, "{\"a\":", "}"), nested(100000, "[", "")}) {
+    const auto parsed = parse_json(text);
+    ASSERT_FALSE(parsed);
+    EXPECT_EQ(parsed.error().message, "JSON nested deeper than 512 levels");
+  }
+  EXPECT_TRUE(parse_json(nested(json_depth_limit, "[", "]")));
+  const std::string brackets_in_a_string = "[\"" + std::string(100000, '[') + "\\\"]\"]";
+  EXPECT_TRUE(parse_json(brackets_in_a_string)) << parse_json(brackets_in_a_string).error().message;
+}
+
 }  // namespace
 }  // namespace questry::bridge

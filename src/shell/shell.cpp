@@ -9,7 +9,6 @@
 
 namespace questry::shell {
 namespace {
-constexpr unsigned task_pool_workers = 4;
 
 bridge::ChannelQueue::RandomId random_data_id(Platform& platform) {
   return [&platform] {
@@ -27,7 +26,6 @@ Shell::Shell(Platform& platform, config::AppContext context, PluginRegistry plug
       context_(std::move(context)),
       plugins_(std::move(plugins)),
       invoke_key_(std::move(invoke_key)),
-      tasks_(task_pool_workers),
       channel_queue_(random_data_id(platform)),
       dispatcher_(invoke_key_, context_.capabilities, protocols_, plugins_),
       bridge_(platform, tasks_, context_, plugins_, dispatcher_, protocols_, channel_queue_,

@@ -23,6 +23,8 @@ namespace questry::shell {
 
 class Shell {
  public:
+  static constexpr unsigned task_pool_workers = 4;
+
   Shell(Platform& platform, config::AppContext context, PluginRegistry plugins, bridge::InvokeKey invoke_key);
 
   // Checks for the engine, creates the event loop, registers and initializes the built-in
@@ -87,7 +89,6 @@ class Shell {
   config::AppContext context_;
   PluginRegistry plugins_;
   bridge::InvokeKey invoke_key_;
-  TaskPool tasks_;
   bridge::acl::ProtocolRegistry protocols_;
   bridge::ChannelQueue channel_queue_;
   bridge::Dispatcher dispatcher_;
@@ -100,6 +101,9 @@ class Shell {
   WindowHost windows_;
   std::optional<Error> setup_failure_;
   bool exiting_ = false;
+  // Last, so it is joined first: its tasks use the members above (the bridge's app-local
+  // handler, plugins, the dispatcher), which must outlive every task still running or queued.
+  TaskPool tasks_{task_pool_workers};
 };
 
 }  // namespace questry::shell

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+
 #include "bridge/ipc/message_transport.hpp"
 #include "bridge/plugins/core_modules.hpp"
 #include "plugins/opener/opener_plugin.hpp"
@@ -342,7 +343,9 @@ TEST_F(ShellTest, AnswersAPostedMessageInThePostingDocumentJudgedByItsOwnOrigin)
     platform.run_posted_tasks();
     const auto& webview = *platform.webview("main");
     ASSERT_FALSE(webview.evaluated.empty());
-    if (!evaluated.empty()) EXPECT_EQ(webview.evaluated.back(), evaluated);
+    if (!evaluated.empty()) {
+      EXPECT_EQ(webview.evaluated.back(), evaluated);
+    }
     EXPECT_EQ(webview.evaluated_in.back(), document);
   }
   // Once prefixed, however the reader words its complaint.

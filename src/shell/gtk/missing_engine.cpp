@@ -8,7 +8,14 @@
 namespace questry::shell::gtk {
 namespace {
 
-constexpr const char* download_page = "https://developer.microsoft.com/en-us/microsoft-edge/webview2/";
+// The dialog's lines around its one link; the engine missing here is WebKitGTK, which the
+// distribution's package brings.
+constexpr const char* missing_line = "Could not find the WebKitGTK web engine.";
+constexpr const char* install_line =
+    "Make sure it is installed (on Debian and Ubuntu: sudo apt install libwebkit2gtk-4.1-0) or see ";
+constexpr const char* engine_page = "https://webkitgtk.org/";
+constexpr const char* where_line =
+    "It must be installed for the whole system, where the package puts it; a copy elsewhere is not used.";
 
 gboolean open_link(GtkLabel*, const gchar* uri, gpointer) {
   // The dialog stays open; the default handler shows the page.
@@ -38,10 +45,8 @@ void run_missing_engine_dialog() {
   G_GNUC_BEGIN_IGNORE_DEPRECATIONS
   gtk_message_dialog_set_image(GTK_MESSAGE_DIALOG(dialog), gtk_image_new_from_icon_name("dialog-error", GTK_ICON_SIZE_DIALOG));
   G_GNUC_END_IGNORE_DEPRECATIONS
-  gchar* content = g_markup_printf_escaped(
-      "Could not find the WebView2 Runtime.\n\nMake sure it is installed or download it from <a href=\"%s\">%s</a>\n\n"
-      "You may have it installed on another user account, but it is not available for this one.\n",
-      download_page, download_page);
+  gchar* content = g_markup_printf_escaped("%s\n\n%s<a href=\"%s\">%s</a>\n\n%s\n", missing_line, install_line,
+                                           engine_page, engine_page, where_line);
   gtk_message_dialog_set_markup(GTK_MESSAGE_DIALOG(dialog), content);
   g_free(content);
   connect_links(gtk_message_dialog_get_message_area(GTK_MESSAGE_DIALOG(dialog)), nullptr);

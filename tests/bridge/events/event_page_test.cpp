@@ -41,7 +41,8 @@ std::string run_in_node(const std::vector<std::string>& scripts) {
 }
 
 TEST(EventScriptsInPage, BuildTheRegistryAndCallTheDeliveryFunctionWithTheIds) {
-  if (!node_on_path()) GTEST_SKIP() << "node is not on PATH";
+  // A missing tool fails the run: a skipped page test would pass unnoticed.
+  ASSERT_TRUE(node_on_path()) << "node is not on PATH (tools/setup.sh installs it)";
   RecordingWebviews webviews({"main"});
   EventBus bus(webviews);
   ASSERT_TRUE(bus.listen("main", 0, "a", {Kind::Any, ""}, 7));

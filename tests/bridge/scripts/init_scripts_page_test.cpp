@@ -31,7 +31,8 @@ std::string shell_quoted(const std::string& text) { return "'" + text + "'"; }
 
 TEST(InitScriptsInPage, DefineTheBridgeAndTalkToTheHost) {
   const auto node = find_on_path("node");
-  if (!node) GTEST_SKIP() << "node is not on PATH";
+  // A missing tool fails the run: a skipped page test would pass unnoticed.
+  ASSERT_TRUE(node) << "node is not on PATH (tools/setup.sh installs it)";
 
   // Z85 characters that a shell or a JSON text would treat specially; never a single quote.
   const std::string key = "Hq0.Lz&>9!w[rT%}a$#Z";

@@ -1,5 +1,7 @@
 #include "shell/known_folders.hpp"
 
+#include <fstream>
+
 namespace questry::shell {
 namespace {
 
@@ -52,14 +54,57 @@ std::optional<std::filesystem::path> absolute_from(const EnvironmentReader& envi
   return path;
 }
 
+bool is_user_folder(BaseFolder folder) { return folder >= BaseFolder::Desktop; }
+
+// The value of `NAME="…"` after the name: the quoted text with its backslash escapes undone.
+std::optional<std::string> quoted_value(std::string_view rest) {
+  if (!rest.starts_with("=\"")) return std::nullopt;
+  std::string value;
+  for (std::size_t at = 2; at < rest.size(); ++at) {
+    if (rest[at] == '"') return value;
+    if (rest[at] == '\\' && at + 1 < rest.size()) ++at;
+    value += rest[at];
+  }
+  return std::nullopt;
+}
+
+// The folder xdg-user-dirs recorded for `variable` in user-dirs.dirs of the config folder, as
+// the desktop reads it: the last line `NAME="$HOME/…"` or `NAME="/…"` counts, anything else is
+// ignored. This is where a localized desktop keeps ~/Dokumente and the like.
+std::optional<std::filesystem::path> recorded_user_folder(std::string_view variable, const std::filesystem::path& home,
+                                                          const EnvironmentReader& environment) {
+  const auto config = base_folder(BaseFolder::Config, environment);
+  if (!config) return std::nullopt;
+  std::ifstream file(*config / "user-dirs.dirs");
+  std::optional<std::filesystem::path> recorded;
+  for (std::string line; std::getline(file, line);) {
+    const std::string_view text = std::string_view(line).substr(std::min(line.find_first_not_of(" \t"), line.size()));
+    if (!text.starts_with(variable)) continue;
+    const auto value = quoted_value(text.substr(variable.size()));
+    if (!value) continue;
+    if (*value == "$HOME") {
+      recorded = home;
+    } else if (value->starts_with("$HOME/")) {
+      recorded = home / value->substr(6);
+    } else if (value->starts_with('/')) {
+      recorded = std::filesystem::path(*value);
+    }
+  }
+  return recorded;
+}
+
 }  // namespace
 
 std::optional<std::filesystem::path> base_folder(BaseFolder folder, const EnvironmentReader& environment) {
   const auto [variable, under_home] = rule(folder);
   if (auto configured = absolute_from(environment, variable)) return configured;
   if (!under_home) return std::nullopt;
-  if (auto home = absolute_from(environment, "HOME")) return *home / *under_home;
-  return std::nullopt;
+  const auto home = absolute_from(environment, "HOME");
+  if (!home) return std::nullopt;
+  if (is_user_folder(folder)) {
+    if (auto recorded = recorded_user_folder(variable, *home, environment)) return recorded;
+  }
+  return *home / *under_home;
 }
 
 std::filesystem::path executable_folder() {

@@ -18,7 +18,8 @@ enum class BaseFolder {
   Home,    // $HOME
   Runtime,      // $XDG_RUNTIME_DIR only: it has no default
   Executables,  // $XDG_BIN_HOME, else ~/.local/bin
-  // The user folders, from the variables xdg-user-dirs writes, else their default names.
+  // The user folders, kept last: the variable, else what xdg-user-dirs recorded in user-dirs.dirs of the
+  // config folder, else their default names.
   Desktop,    // $XDG_DESKTOP_DIR, else ~/Desktop
   Documents,  // $XDG_DOCUMENTS_DIR, else ~/Documents
   Downloads,  // $XDG_DOWNLOAD_DIR, else ~/Downloads

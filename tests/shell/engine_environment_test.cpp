@@ -44,6 +44,34 @@ TEST(KnownFolders, FollowTheXdgVariablesElseTheHomeFolder) {
   EXPECT_EQ(base_folder(BaseFolder::Data, reader({})), std::nullopt);
 }
 
+// A localized desktop keeps its user folders where xdg-user-dirs recorded them.
+TEST_F(EngineEnvironment, UserFoldersFollowUserDirsDirsOfTheConfigFolder) {
+  fs::create_directories(home / ".config");
+  std::ofstream(home / ".config/user-dirs.dirs") << "# written by xdg-user-dirs-update\n"
+                                                     "XDG_DOCUMENTS_DIR=\"$HOME/Dokumente\"\n"
+                                                     "XDG_DOWNLOAD_DIR=\"/srv/downloads\"\n"
+                                                     "# XDG_MUSIC_DIR=\"$HOME/Nope\"\n"
+                                                     "XDG_PICTURES_DIR=Bilder\n"
+                                                     "  XDG_VIDEOS_DIR=\"$HOME\"\n"
+                                                     "XDG_DESKTOP_DIR=\"$HOME/Schreib\\\"tisch\"\n"
+                                                     "XDG_TEMPLATES_DIR=\"$HOME/Vorlagen\"\n"
+                                                     "XDG_PUBLICSHARE_DIR=\"$HOME/Erst\"\nXDG_PUBLICSHARE_DIR=\"$HOME/Zuletzt\"\n";
+  const auto environment = reader({{"HOME", home.string()}, {"XDG_TEMPLATES_DIR", "/given/templates"}});
+  const std::pair<BaseFolder, fs::path> cases[] = {
+      {BaseFolder::Documents, home / "Dokumente"},
+      {BaseFolder::Downloads, "/srv/downloads"},
+      {BaseFolder::Music, home / "Music"},         // a comment records nothing
+      {BaseFolder::Pictures, home / "Pictures"},   // an unquoted value is ignored
+      {BaseFolder::Videos, home},
+      {BaseFolder::Desktop, home / "Schreib\"tisch"},
+      {BaseFolder::Templates, "/given/templates"},  // the variable comes first
+      {BaseFolder::Public, home / "Zuletzt"},       // the last line counts
+  };
+  for (const auto& [folder, expected] : cases) EXPECT_EQ(base_folder(folder, environment), expected) << expected;
+  // Only user folders are read from there.
+  EXPECT_EQ(base_folder(BaseFolder::Data, environment), home / ".local/share");
+}
+
 TEST_F(EngineEnvironment, KeepsTheProfileInTheLocalDataFolderUnderTheIdentifier) {
   const auto setup = prepare_engine(request("main"), "com.example.app", reader({{"HOME", home.string()}}), contexts);
   ASSERT_TRUE(setup) << setup.error().message;

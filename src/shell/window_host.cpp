@@ -152,7 +152,13 @@ void WindowHost::on_window_event(std::uint64_t window_id, const WindowEvent& nat
     std::get<CloseRequested>(event).prevent_close();
   }
   deliver(*record, event);
-  if (close_request && !std::get<CloseRequested>(event).prevented) close_record(record);
+  if (close_request && !std::get<CloseRequested>(event).prevented) {
+    // After the close-requested event, which goes to the window's pages ahead of other tasks:
+    // listeners that do not block a close still see it before their page goes.
+    platform_.post([this, window_id] {
+      if (auto closing = find(window_id)) close_record(closing);
+    });
+  }
 }
 
 void WindowHost::deliver(WindowRecord& record, WindowEvent& event) {

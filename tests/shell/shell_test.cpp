@@ -184,6 +184,7 @@ TEST_F(ShellTest, AListenerCanVetoACloseRequest) {
 
   veto = false;
   platform.window("main")->raise(CloseRequested{});
+  platform.run_posted_tasks();
   EXPECT_TRUE(platform.window("main")->destroyed);
   EXPECT_EQ(platform.exit_code, 0);
 }
@@ -305,7 +306,26 @@ TEST_F(ShellTest, APageThatHandlesItsWindowsCloseStopsHoldingItOnceItsDocumentIs
     EXPECT_FALSE(shell->event_bus().close_blocked("main"));
   }
   shell->windows().request_close("main");
+  platform.run_posted_tasks();
   EXPECT_TRUE(platform.window("main")->destroyed);
+}
+
+// A listener that does not block the close still gets the event, in its own document, while
+// its page is still there.
+TEST_F(ShellTest, ListenersThatLetAWindowCloseStillSeeTheCloseRequest) {
+  start({window("main")});
+  ASSERT_EQ(shell->run(), loop_still_running);
+  ASSERT_TRUE(shell->event_bus().listen("main", 5, "bridge://close-requested", {bridge::EventTarget::Kind::Any, ""}, 1));
+  platform.run_posted_tasks();
+  const auto webview = platform.webview("main");
+  const auto before = webview->evaluated.size();
+  shell->windows().request_close("main");
+  platform.run_posted_tasks();
+  EXPECT_TRUE(platform.window("main")->destroyed);
+  ASSERT_EQ(webview->evaluated.size(), before + 1);
+  EXPECT_NE(webview->evaluated.back().find("bridge://close-requested"), std::string::npos);
+  EXPECT_EQ(webview->evaluated_in.back(), 5u);
+  EXPECT_FALSE(webview->evaluated_after_close.back());
 }
 
 // Who posted is the document the engine named, by its own origin; its answer, or the console

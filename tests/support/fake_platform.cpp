@@ -124,6 +124,7 @@ class NativeFakeWebview final : public shell::NativeWebview {
   void record(std::uint64_t document, const std::string& script) {
     state_->evaluated.push_back(script);
     state_->evaluated_in.push_back(document);
+    state_->evaluated_after_close.push_back(state_->closed);
   }
 
   std::vector<std::string>& calls_;
@@ -222,7 +223,7 @@ Result<std::unique_ptr<shell::NativeWebview>> FakePlatform::create_webview(
   calls.push_back("create_webview " + attributes.label);
   if (webview_failure) return std::unexpected(*webview_failure);
   auto state = std::make_shared<FakeWebview>(
-      FakeWebview{attributes, engine, false, {}, {}, {}, {800, 600}, std::move(on_event), std::move(decide_navigation)});
+      FakeWebview{attributes, engine, false, {}, {}, {}, {}, {800, 600}, std::move(on_event), std::move(decide_navigation)});
   webviews_.push_back(state);
   return std::unique_ptr<shell::NativeWebview>(std::make_unique<NativeFakeWebview>(calls, std::move(state)));
 }

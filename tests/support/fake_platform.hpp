@@ -56,8 +56,10 @@ struct FakeWebview {
   shell::EngineSetup engine;
   bool closed = false;
   std::vector<std::string> evaluated;
-  // The document each script of `evaluated` was meant for (0: the top-level one).
+  // The document each script of `evaluated` was meant for (0: the top-level one), and whether
+  // the web view was already closed then.
   std::vector<std::uint64_t> evaluated_in;
+  std::vector<bool> evaluated_after_close;
   shell::PhysicalPosition position;
   shell::PhysicalSize size{800, 600};
   shell::WebviewEventHandler on_event;

@@ -114,10 +114,15 @@ JSCValue* DocumentBinding::keyed_channel() {
     JSCContext* context = bridge_context();
     const std::string& script = keyed_channel_script();
     JSCValue* make = jsc_context_evaluate(context, script.c_str(), static_cast<gssize>(script.size()));
-    JSCValue* answered = answer_function(context);
-    const std::string id = std::to_string(id_);
-    keyed_channel_ = jsc_value_function_call(make, G_TYPE_STRING, id.c_str(), JSC_TYPE_VALUE, answered, G_TYPE_NONE);
-    g_object_unref(answered);
+    if (jsc_value_is_function(make)) {
+      JSCValue* answered = answer_function(context);
+      const std::string id = std::to_string(id_);
+      JSCValue* channel =
+          jsc_value_function_call(make, G_TYPE_STRING, id.c_str(), JSC_TYPE_VALUE, answered, G_TYPE_NONE);
+      if (jsc_value_is_object(channel)) keyed_channel_ = JSC_VALUE(g_object_ref(channel));
+      g_object_unref(channel);
+      g_object_unref(answered);
+    }
     g_object_unref(make);
   }
   return keyed_channel_;

@@ -36,7 +36,8 @@ class DocumentBinding {
   const std::string& origin();
   // The document's window in the page's world (a new reference). Only while current.
   JSCContext* page_context() const;
-  // The bridge world's channel object of this document, made on first use. Only while current.
+  // The bridge world's channel object of this document, made on first use; null when the host
+  // gave no channel script. Only while current.
   JSCValue* keyed_channel();
 
  private:

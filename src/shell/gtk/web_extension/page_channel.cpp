@@ -51,9 +51,9 @@ void post(const char* text, gpointer data) {
 // The invoke transport's message channel: the bridge world adds the key.
 void keyed_post(const char* text, gpointer data) {
   DocumentBinding& binding = binding_of(data);
-  if (!text || !binding.current()) return;
-  JSCValue* keyed =
-      jsc_value_object_invoke_method(binding.keyed_channel(), "keyed", G_TYPE_STRING, text, G_TYPE_NONE);
+  JSCValue* channel = text && binding.current() ? binding.keyed_channel() : nullptr;
+  if (!channel) return;
+  JSCValue* keyed = jsc_value_object_invoke_method(channel, "keyed", G_TYPE_STRING, text, G_TYPE_NONE);
   if (jsc_value_is_string(keyed)) {
     gchar* keyed_text = jsc_value_to_string(keyed);
     send_to_view(binding, keyed_text);
@@ -161,6 +161,7 @@ void request(const char* path, const char* content_type, JSCValue* body, const c
   DocumentBinding& binding = binding_of(data);
   if (!path || !content_type || !headers || !jsc_value_is_function(settle) || !binding.current()) return;
   JSCValue* channel = binding.keyed_channel();
+  if (!channel) return;
   JSCContext* bridge = jsc_value_get_context(channel);
   const guint token = new_token();
   pending_calls().emplace(token, PendingCall{*static_cast<BindingRef*>(data), JSC_VALUE(g_object_ref(settle))});

@@ -6,6 +6,14 @@
 #include "shell/gtk/x11_frame_extents.hpp"
 
 namespace questry::shell::gtk {
+
+config::Theme desktop_theme() {
+  gchar* name = nullptr;
+  g_object_get(gtk_settings_get_default(), "gtk-theme-name", &name, nullptr);
+  const config::Theme theme = theme_of_desktop(name ? name : "");
+  g_free(name);
+  return theme;
+}
 namespace {
 
 int logical_pixels(double value) { return static_cast<int>(std::lround(value)); }
@@ -71,9 +79,9 @@ GtkNativeWindow::GtkNativeWindow(const config::WindowSettings& settings, const c
   g_signal_connect(window_, "destroy", G_CALLBACK(on_destroy), this);
   g_signal_connect(window_, "configure-event", G_CALLBACK(on_configure), this);
   g_signal_connect(window_, "notify::scale-factor", G_CALLBACK(on_scale_factor), this);
-  // The desktop's theme lives in the process-wide settings, which outlive the window.
+  // The desktop's theme lives in the process-wide settings, which outlive the window. Its
+  // dark-theme preference is not the desktop's: this program sets it for its dark windows.
   GtkSettings* desktop = gtk_settings_get_default();
-  g_signal_connect(desktop, "notify::gtk-application-prefer-dark-theme", G_CALLBACK(on_theme_setting), this);
   g_signal_connect(desktop, "notify::gtk-theme-name", G_CALLBACK(on_theme_setting), this);
 }
 
@@ -256,7 +264,8 @@ gboolean GtkNativeWindow::on_configure(GtkWidget* widget, GdkEventConfigure*, gp
 
 void GtkNativeWindow::on_theme_setting(GObject*, GParamSpec*, gpointer self) {
   auto* window = static_cast<GtkNativeWindow*>(self);
-  if (window->window_) window->emit(ThemeChanged{window->theme()});
+  if (!window->window_) return;
+  if (const auto theme = window->desktop_theme_.changed(desktop_theme())) window->emit(ThemeChanged{*theme});
 }
 
 void GtkNativeWindow::on_scale_factor(GObject*, GParamSpec*, gpointer self) {

@@ -1,10 +1,14 @@
 #pragma once
 #include <gtk/gtk.h>
 
+#include "shell/desktop_theme.hpp"
 #include "shell/gtk/gtk_menu.hpp"
 #include "shell/platform.hpp"
 
 namespace questry::shell::gtk {
+
+// The desktop's light or dark preference, from its GTK theme.
+config::Theme desktop_theme();
 
 class GtkNativeWindow final : public NativeWindow {
  public:
@@ -78,6 +82,8 @@ class GtkNativeWindow final : public NativeWindow {
   bool maximizable_ = true;
   bool minimizable_ = true;
   PhysicalPosition last_position_{};
+  // Only a change of the desktop's light or dark preference is a theme change.
+  DesktopThemeWatch desktop_theme_{desktop_theme()};
   PhysicalSize last_size_{};
 };
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 
 #include "bridge/ipc/message_transport.hpp"
 #include "bridge/plugins/core_modules.hpp"
@@ -378,6 +380,39 @@ TEST_F(ShellTest, AnswersAPostedMessageInThePostingDocumentJudgedByItsOwnOrigin)
   platform.webview("main")->raise(IpcMessage{"questry://localhost", 48, message(std::string(key.size(), 'x'))});
   platform.run_posted_tasks();
   EXPECT_EQ(platform.webview("main")->evaluated.size(), before);
+}
+
+// The ipc scheme as the shell wires it: a lone call is answered on the spot, with the document
+// it named; once its page has closed the web view, a call is refused as the transport says.
+TEST_F(ShellTest, AnswersIpcRequestsOnTheSpotAndRefusesThemOnceTheWebviewIsGone) {
+  start({window("main")});
+  ASSERT_EQ(shell->run(), loop_still_running);
+  const auto& protocols = platform.webview("main")->attributes.protocols;
+  const auto ipc = std::ranges::find(protocols, "ipc", &CustomProtocol::scheme);
+  ASSERT_NE(ipc, protocols.end());
+  // Kept by the responder too: an answer may come after the call returned.
+  const auto call = [&] {
+    auto answer = std::make_shared<std::optional<ProtocolResponse>>();
+    ipc->handler(ProtocolRequest{"POST",
+                                 "ipc://localhost/greet",
+                                 {{"Bridge-Invoke-Key", test_key().text()},
+                                  {"Origin", "questry://localhost"},
+                                  {"Bridge-Callback", "1"},
+                                  {"Bridge-Error", "2"},
+                                  {"Bridge-Document", "9"}}},
+                 [answer](ProtocolResponse response) { *answer = std::move(response); });
+    return answer;
+  };
+  const auto answered = call();
+  ASSERT_TRUE(*answered) << "a lone call waited for the loop";
+  EXPECT_EQ((*answered)->body, R"("Command greet not found")");
+
+  platform.webview("main")->raise(PageCloseRequested{});
+  const auto refused = call();
+  platform.run_posted_tasks();
+  ASSERT_TRUE(*refused);
+  EXPECT_EQ((*refused)->status, 500);
+  EXPECT_EQ((*refused)->body, "failed to acquire webview reference");
 }
 
 TEST_F(ShellTest, ReportsFileDragsAsWindowEventsAndADropOnlyAfterAnEnter) {

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 
+#include "bridge/channel/channel_plugin.hpp"
 #include "bridge/ipc/message_transport.hpp"
 #include "bridge/plugins/core_modules.hpp"
 #include "plugins/opener/opener_plugin.hpp"
@@ -413,6 +414,65 @@ TEST_F(ShellTest, AnswersIpcRequestsOnTheSpotAndRefusesThemOnceTheWebviewIsGone)
   ASSERT_TRUE(*refused);
   EXPECT_EQ((*refused)->status, 500);
   EXPECT_EQ((*refused)->body, "failed to acquire webview reference");
+}
+
+// A large answer to a posted message is parked for the posting document: the fetch its page
+// is told to make gets it, the same fetch from another document of the same origin does not.
+TEST(ShellRouting, ParksALargeAnswerForThePostingDocumentOnly) {
+  class Large final : public Plugin {
+   public:
+    Large() : Plugin("large") {}
+    bool handle(bridge::Invoke& invoke) override {
+      invoke.resolve(bridge::Json(std::vector<int>(5000, 7)));
+      return true;
+    }
+  };
+  FakePlatform platform;
+  PluginRegistry registry;
+  registry.add(std::make_shared<Large>());
+  auto context = context_with({window("main")});
+  bridge::acl::CommandGrant grant;
+  grant.windows.push_back(*bridge::acl::LabelPattern::compile("main"));
+  context.capabilities.allowed["plugin:large|get"] = {grant};
+  Shell shell(platform, std::move(context), std::move(registry), test_key());
+  ASSERT_TRUE(shell.build({std::make_shared<bridge::ChannelPlugin>(shell.channel_queue())}));
+  ASSERT_EQ(shell.run(), loop_still_running);
+
+  const std::string key = test_key().text();
+  const nlohmann::json message{{"cmd", "plugin:large|get"}, {"callback", 1}, {"error", 2}, {"payload", nlohmann::json::object()},
+                               {"__BRIDGE_INVOKE_KEY__", key}};
+  platform.webview("main")->raise(IpcMessage{"questry://localhost", 7, message.dump()});
+  platform.run_posted_tasks();
+  const auto& webview = *platform.webview("main");
+  ASSERT_EQ(webview.evaluated_in.back(), 7u);
+  const std::string& told = webview.evaluated.back();
+  const auto at = told.find("'Bridge-Channel-Id': '");
+  ASSERT_NE(at, std::string::npos) << told.substr(0, 300);
+  const std::string data_id = told.substr(at + 22, told.find('\'', at + 22) - at - 22);
+
+  const auto& protocols = webview.attributes.protocols;
+  const auto ipc = std::ranges::find(protocols, "ipc", &CustomProtocol::scheme);
+  ASSERT_NE(ipc, protocols.end());
+  const auto fetch_from = [&](std::string document) {
+    auto answer = std::make_shared<std::optional<ProtocolResponse>>();
+    ipc->handler(ProtocolRequest{"POST",
+                                 "ipc://localhost/plugin%3A__BRIDGE_CHANNEL__%7Cfetch",
+                                 {{"Bridge-Invoke-Key", key},
+                                  {"Origin", "questry://localhost"},
+                                  {"Bridge-Callback", "3"},
+                                  {"Bridge-Error", "4"},
+                                  {"Bridge-Document", std::move(document)},
+                                  {"Bridge-Channel-Id", data_id}}},
+                 [answer](ProtocolResponse response) { *answer = std::move(response); });
+    platform.run_posted_tasks();
+    return answer;
+  };
+  const auto other = fetch_from("8");
+  ASSERT_TRUE(*other);
+  EXPECT_EQ((*other)->body, R"("data not found")");
+  const auto own = fetch_from("7");
+  ASSERT_TRUE(*own);
+  EXPECT_EQ((*own)->body, bridge::Json(std::vector<int>(5000, 7)).dump());
 }
 
 TEST_F(ShellTest, ReportsFileDragsAsWindowEventsAndADropOnlyAfterAnEnter) {

@@ -10,7 +10,7 @@ packages=(
   xvfb xauth openbox xdotool wmctrl x11-utils imagemagick python3
   webkit2gtk-driver iproute2 util-linux
   clang-16 libclang-rt-16-dev
-  nodejs
+  nodejs openssl
 )
 
 missing=()

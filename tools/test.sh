@@ -8,11 +8,19 @@ cd "$(dirname "$0")/.."
 bash tools/setup.sh
 # The end-to-end tests serve the dashboard on this loopback port.
 dashboard_port=47655
+# A certificate for 127.0.0.1 that only the test build trusts, for the pages served over https.
+tls_folder="$PWD/build-test/test-tls"
+if [ ! -s "$tls_folder/cert.pem" ]; then
+  mkdir -p "$tls_folder"
+  openssl req -x509 -newkey rsa:2048 -nodes -days 3650 -subj "/CN=127.0.0.1" -addext "subjectAltName=IP:127.0.0.1" \
+    -keyout "$tls_folder/key.pem" -out "$tls_folder/cert.pem" 2>/dev/null
+fi
 # Unoptimized and without debug information: that halves the compile time on a small machine,
 # and the tests check behaviour, not speed (the benchmarks build in release mode).
 cmake -S . -B build-test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-O0 \
   -DQUESTRY_DASHBOARD_URL="http://127.0.0.1:${dashboard_port}/dashboard" \
-  -DQUESTRY_FRONTEND_DIST="$PWD/tests/e2e/frontend" -DQUESTRY_E2E_COMMANDS=ON
+  -DQUESTRY_FRONTEND_DIST="$PWD/tests/e2e/frontend" -DQUESTRY_E2E_COMMANDS=ON \
+  -DQUESTRY_TEST_TLS_CERTIFICATE="$tls_folder/cert.pem"
 cmake --build build-test
 ctest --test-dir build-test --output-on-failure --parallel "$(nproc)" "$@"
 

@@ -13,6 +13,7 @@ import select
 import shlex
 import shutil
 import signal
+import ssl
 import struct
 import subprocess
 import sys
@@ -362,19 +363,30 @@ class _DashboardHandler(http.server.BaseHTTPRequestHandler):
         self.end_headers()
 
 
+def test_tls_context():
+    """The server side of the test build's own certificate for 127.0.0.1."""
+    certificate = os.environ.get("QUESTRY_TEST_TLS_CERTIFICATE")
+    if not certificate or not os.path.exists(certificate):
+        raise AssertionError("QUESTRY_TEST_TLS_CERTIFICATE names no certificate (tools/test.sh makes one)")
+    context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
+    context.load_cert_chain(certificate, os.path.join(os.path.dirname(certificate), "key.pem"))
+    return context
+
+
 class Dashboard:
     """The dashboard the program loads, served on 127.0.0.1:$QUESTRY_DASHBOARD_PORT."""
 
     hold_limit = 300  # a held request never outlives a test run, even if nobody releases it
 
-    def __init__(self, port=None):
+    def __init__(self, port=None, tls=False):
+        """With `tls`, served over https with the certificate only the test build trusts."""
         if port is None:
             value = os.environ.get("QUESTRY_DASHBOARD_PORT")
             if not value:
                 raise AssertionError("QUESTRY_DASHBOARD_PORT is not set")
             port = int(value)
         self.port = port
-        self.url = "http://127.0.0.1:%d" % port
+        self.url = "%s://127.0.0.1:%d" % ("https" if tls else "http", port)
         self.pages = {}
         self.requested_paths = []
         self.request_headers = []  # (path, headers) of each request, in order
@@ -385,6 +397,8 @@ class Dashboard:
         self._closed = False
         self._cond = threading.Condition()
         self._server = _DashboardServer(("127.0.0.1", port), _DashboardHandler)
+        if tls:
+            self._server.socket = test_tls_context().wrap_socket(self._server.socket, server_side=True)
         self._server.dashboard = self
         self._thread = threading.Thread(target=self._server.serve_forever,
                                         kwargs={"poll_interval": POLL_INTERVAL},

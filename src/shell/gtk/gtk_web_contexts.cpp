@@ -1,5 +1,7 @@
 #include "shell/gtk/gtk_web_contexts.hpp"
 
+#include <cstdio>
+
 #include "config/built_in.hpp"
 #include "shell/gtk/gtk_downloads.hpp"
 #include "shell/gtk/gtk_webview.hpp"
@@ -28,6 +30,21 @@ WebKitWebContext* new_context(const EngineSetup& setup) {
   return context;
 }
 
+// Test builds accept their own certificate for the loopback host, and nothing else beyond the
+// system's trust; builds users get have no such certificate.
+void trust_test_certificate([[maybe_unused]] WebKitWebContext* context) {
+#ifdef QUESTRY_TEST_TLS_CERTIFICATE
+  GError* error = nullptr;
+  if (GTlsCertificate* certificate = g_tls_certificate_new_from_file(QUESTRY_TEST_TLS_CERTIFICATE, &error)) {
+    webkit_web_context_allow_tls_certificate_for_host(context, certificate, "127.0.0.1");
+    g_object_unref(certificate);
+  } else {
+    std::fprintf(stderr, "the test certificate could not be read: %s\n", error->message);
+    g_error_free(error);
+  }
+#endif
+}
+
 void scheme_request(WebKitURISchemeRequest* request, gpointer) {
   GtkNativeWebview* owner = GtkNativeWebview::of(webkit_uri_scheme_request_get_web_view(request));
   if (owner) {
@@ -51,6 +68,7 @@ WebKitWebContext* GtkWebContexts::context_for(const EngineSetup& setup, const st
   WebKitWebContext* context = new_context(setup);
   contexts_.emplace(setup.data_folder, context);
   webkit_web_context_set_web_extensions_directory(context, extension_folder_.c_str());
+  trust_test_certificate(context);
   webkit_web_context_set_web_extensions_initialization_user_data(context,
                                                                  g_variant_new_string(keyed_channel_script.c_str()));
   guard_downloads(context);

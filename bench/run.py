@@ -77,7 +77,12 @@ class Bench:
     def __init__(self, options):
         self.options = options
         self.display = harness.Display()
-        self.dashboard = harness.Dashboard(options.port)
+        try:
+            self.dashboard = harness.Dashboard(options.port)
+        except BaseException:
+            # A port someone else holds must not leave the display and its window manager behind.
+            self.display.close()
+            raise
         self.arrivals = {}
         record = self.dashboard._record_report
 

@@ -1,32 +1,18 @@
 #include "shell/shell.hpp"
 
-#include <array>
-#include <cstring>
-
 #include "bridge/events/builtin_events.hpp"
 #include "bridge/events/window_events.hpp"
 #include "bridge/init_scripts.hpp"
+#include "shell/random_integer.hpp"
 
 namespace questry::shell {
-namespace {
-
-bridge::ChannelQueue::RandomId random_data_id(Platform& platform) {
-  return [&platform] {
-    std::array<std::uint8_t, sizeof(std::uint32_t)> bytes{};
-    platform.fill_random(bytes);
-    std::uint32_t id = 0;
-    std::memcpy(&id, bytes.data(), bytes.size());
-    return id;
-  };
-}
-}  // namespace
 
 Shell::Shell(Platform& platform, config::AppContext context, PluginRegistry plugins, bridge::InvokeKey invoke_key)
     : platform_(platform),
       context_(std::move(context)),
       plugins_(std::move(plugins)),
       invoke_key_(std::move(invoke_key)),
-      channel_queue_(random_data_id(platform)),
+      channel_queue_([&platform] { return random_integer<std::uint32_t>(platform); }),
       dispatcher_(invoke_key_, context_.capabilities, protocols_, plugins_),
       bridge_(platform, tasks_, context_, plugins_, dispatcher_, protocols_, channel_queue_,
               bridge::render_invoke_script(bridge::ScriptPlatform::linux_scripts()),

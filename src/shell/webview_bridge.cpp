@@ -1,29 +1,17 @@
 #include "shell/webview_bridge.hpp"
 
-#include <array>
-#include <cstring>
-
 #include "assets/app_local_origin.hpp"
 #include "bridge/channel/response_channel.hpp"
 #include "bridge/init_scripts.hpp"
 #include "bridge/ipc/message_reply.hpp"
 #include "bridge/ipc/message_transport.hpp"
+#include "shell/random_integer.hpp"
 
 namespace questry::shell {
 namespace {
 
 constexpr std::string_view app_local_scheme = assets::app_local_origin.substr(0, assets::app_local_origin.find(':'));
 constexpr std::string_view ipc_scheme = "ipc";
-
-assets::RandomSource random_from(Platform& platform) {
-  return [&platform] {
-    std::array<std::uint8_t, sizeof(std::uint64_t)> bytes{};
-    platform.fill_random(bytes);
-    std::uint64_t value = 0;
-    std::memcpy(&value, bytes.data(), bytes.size());
-    return value;
-  };
-}
 
 }  // namespace
 
@@ -40,7 +28,7 @@ WebviewBridge::WebviewBridge(Platform& platform, TaskPool& tasks, const config::
       invoke_script_(std::move(invoke_script)),
       keyed_channel_script_(std::move(keyed_channel_script)),
       find_(std::move(find)),
-      app_local_(context.assets, context.config.app.security, random_from(platform)) {
+      app_local_(context.assets, context.config.app.security, [&platform] { return random_integer<std::uint64_t>(platform); }) {
   protocols.add(std::string(app_local_scheme));
 }
 

@@ -2,6 +2,7 @@
 
 #include "shell/crash_page.hpp"
 #include "shell/crash_reload_budget.hpp"
+#include "shell/gtk/gtk_object_state.hpp"
 
 namespace questry::shell::gtk {
 namespace {
@@ -15,7 +16,7 @@ struct CrashRecovery {
 };
 
 CrashRecovery* recovery_of(WebKitWebView* view) {
-  return static_cast<CrashRecovery*>(g_object_get_data(G_OBJECT(view), recovery_key));
+  return state_of<CrashRecovery>(view, recovery_key);
 }
 
 // The crash page runs no script, so a link followed from it is the user's Retry.
@@ -36,9 +37,7 @@ gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKit
 }  // namespace
 
 void watch_crash_recovery(WebKitWebView* view) {
-  auto* recovery = new CrashRecovery;
-  g_object_set_data_full(G_OBJECT(view), recovery_key, recovery,
-                         [](gpointer data) { delete static_cast<CrashRecovery*>(data); });
+  auto* recovery = attach_state<CrashRecovery>(view, recovery_key);
   g_signal_connect(view, "decide-policy", G_CALLBACK(on_decide_policy), recovery);
 }
 

@@ -1,5 +1,6 @@
 #include "shell/gtk/gtk_user_gesture.hpp"
 
+#include "shell/gtk/gtk_object_state.hpp"
 #include "shell/user_activation.hpp"
 
 namespace questry::shell::gtk {
@@ -33,15 +34,13 @@ gboolean on_key_press(GtkWidget*, GdkEventKey* event, gpointer data) {
 }  // namespace
 
 void watch_user_gestures(WebKitWebView* view) {
-  auto* gestures = new Gestures;
-  g_object_set_data_full(G_OBJECT(view), gestures_key, gestures,
-                         [](gpointer data) { delete static_cast<Gestures*>(data); });
+  auto* gestures = attach_state<Gestures>(view, gestures_key);
   g_signal_connect(view, "button-press-event", G_CALLBACK(on_button_press), gestures);
   g_signal_connect(view, "key-press-event", G_CALLBACK(on_key_press), gestures);
 }
 
 bool take_user_gesture(WebKitWebView* view) {
-  auto* gestures = static_cast<Gestures*>(g_object_get_data(G_OBJECT(view), gestures_key));
+  auto* gestures = state_of<Gestures>(view, gestures_key);
   return gestures && gestures->activation.consume(UserActivation::Clock::now());
 }
 

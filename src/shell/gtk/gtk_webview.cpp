@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "shell/gtk/gtk_crash_recovery.hpp"
+#include "shell/gtk/gtk_page_bars.hpp"
 #include "shell/gtk/gtk_print_guard.hpp"
 #include "shell/gtk/gtk_scheme.hpp"
 #include "shell/gtk/gtk_user_gesture.hpp"
@@ -102,8 +103,8 @@ GtkNativeWebview::GtkNativeWebview(GtkNativeWindow& window, const WebviewAttribu
   guard_printing(webview_);
   watch_crash_recovery(webview_);
 
-  window.add_content(GTK_WIDGET(webview_));
   gtk_widget_show(GTK_WIDGET(webview_));
+  window.add_content(wrap_in_page_bars(webview_));
   if (attributes.focus) gtk_widget_grab_focus(GTK_WIDGET(webview_));
   webkit_web_view_load_uri(webview_, attributes.url.c_str());
 }
@@ -114,7 +115,7 @@ GtkNativeWebview::~GtkNativeWebview() {
   if (webview_) {
     g_signal_handlers_disconnect_by_data(webview_, this);
     g_object_set_data(G_OBJECT(webview_), owner_key, nullptr);
-    gtk_widget_destroy(GTK_WIDGET(webview_));
+    destroy_with_page_bars(webview_);
   }
   g_object_unref(content_manager_);
 }
@@ -183,7 +184,7 @@ PhysicalSize GtkNativeWebview::size() const {
 }
 
 void GtkNativeWebview::close() {
-  if (webview_) gtk_widget_destroy(GTK_WIDGET(webview_));
+  if (webview_) destroy_with_page_bars(webview_);
 }
 
 void GtkNativeWebview::emit(const WebviewEvent& event) const {

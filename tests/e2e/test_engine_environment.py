@@ -86,7 +86,14 @@ class MissingEngine(unittest.TestCase):
         subprocess.run(["xdotool", "windowactivate", "--sync", str(dialog), "key", "Return"],
                        env=display.env, check=True, timeout=10)
         self.assertNotEqual(app.wait_exit(), 0)
-        self.assertIn(SETUP_FAILURE, app.stderr_text().splitlines())
+        lines = app.stderr_text().splitlines()
+        self.assertIn(SETUP_FAILURE, lines)
+        # The dialog's own words, also written for the terminal: the engine missing here and
+        # the package that brings it, never the other platform's runtime.
+        self.assertIn("Could not find the WebKitGTK web engine.", lines)
+        self.assertIn("Make sure it is installed (on Debian and Ubuntu: sudo apt install libwebkit2gtk-4.1-0)"
+                      " or see https://webkitgtk.org/", lines)
+        self.assertNotIn("WebView2", app.stderr_text())
         harness.wait_until(lambda: not app.windows(), 10, "the main window to go")
 
 

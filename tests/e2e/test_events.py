@@ -1,6 +1,9 @@
 """Events between local pages and the host: listen and emit, window events, and a page
 keeping its window open."""
+import os
+import signal
 import subprocess
+import tempfile
 import unittest
 
 import harness
@@ -40,6 +43,33 @@ class Events(ProgramTest):
         subprocess.run(["xdotool", "windowsize", str(wid), "1000", "700"], env=self.display.env, check=True, timeout=10)
         resized = self.dashboard.wait_report(lambda r: r.get("kind") == "resized" and r["payload"]["width"] == 1000)
         self.assertEqual(resized["payload"], {"width": 1000, "height": 700})
+
+    def test_the_desktop_turning_dark_or_light_reaches_the_page_and_other_theme_changes_do_not(self):
+        # The desktop's settings as an X settings manager serves them, read again on SIGHUP.
+        settings = tempfile.NamedTemporaryFile("w", suffix=".conf", delete=False)
+        self.addCleanup(os.unlink, settings.name)
+
+        def serve(lines):
+            with open(settings.name, "w") as f:
+                f.write("\n".join(lines) + "\n")
+
+        serve(['Net/ThemeName "Adwaita"'])
+        manager = subprocess.Popen(["xsettingsd", "-c", settings.name], env=self.display.env,
+                                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.addCleanup(harness._stop_process, manager)
+        self.start_local(LISTEN + """
+            listen('bridge://theme-changed', main, (event) => report({kind: 'theme', payload: event.payload}))
+              .then(() => report({kind: 'listening'}));
+        """)
+        self.report("listening")
+        # Another light theme first: had it sent an event, that one would arrive first.
+        for lines, theme in ((['Net/ThemeName "HighContrast"'], None),
+                             (['Net/ThemeName "Adwaita-dark"'], "dark"),
+                             (['Net/ThemeName "Adwaita"'], "light")):
+            serve(lines)
+            manager.send_signal(signal.SIGHUP)
+            if theme:
+                self.assertEqual(self.report("theme")["payload"], theme)
 
     def test_a_close_requested_listener_keeps_the_window_open_until_the_page_is_replaced(self):
         self.start_local(LISTEN + """

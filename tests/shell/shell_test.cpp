@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-
+#include "assets/store_fixture.hpp"
 #include "bridge/channel/channel_plugin.hpp"
 #include "bridge/ipc/message_transport.hpp"
 #include "bridge/plugins/core_modules.hpp"
@@ -414,6 +414,40 @@ TEST_F(ShellTest, AnswersIpcRequestsOnTheSpotAndRefusesThemOnceTheWebviewIsGone)
   ASSERT_TRUE(*refused);
   EXPECT_EQ((*refused)->status, 500);
   EXPECT_EQ((*refused)->body, "failed to acquire webview reference");
+}
+
+// The pool's tasks read the shell's state (the app-local handler, the security settings), so
+// requests still running or queued when the program ends must finish before any of it goes.
+TEST(ShellTeardown, AnswersAppLocalRequestsInFlightAtExitFromStateThatIsStillAlive) {
+  const assets::StoreFixture store({{"/index.html", assets::brotli("<!doctype html><p>hello</p>")}});
+  FakePlatform platform;
+  auto context = context_with({window("main")});
+  context.assets = store.store();
+  context.config.app.security.content_security_policy = "default-src 'self'; img-src data:";
+  auto shell = std::make_unique<Shell>(platform, std::move(context), PluginRegistry{}, test_key());
+  ASSERT_TRUE(shell->build({}));
+  ASSERT_EQ(shell->run(), loop_still_running);
+  const auto protocols = platform.webview("main")->attributes.protocols;
+  const auto app_local = std::ranges::find(protocols, "questry", &CustomProtocol::scheme);
+  ASSERT_NE(app_local, protocols.end());
+
+  std::vector<std::shared_ptr<std::optional<ProtocolResponse>>> answers;
+  for (int i = 0; i < 256; ++i) {
+    auto answer = answers.emplace_back(std::make_shared<std::optional<ProtocolResponse>>());
+    app_local->handler(ProtocolRequest{"GET", "questry://localhost/index.html", {}},
+                       [answer](ProtocolResponse response) { *answer = std::move(response); });
+  }
+  shell.reset();
+
+  for (const auto& answer : answers) {
+    ASSERT_TRUE(*answer);
+    EXPECT_EQ((*answer)->status, 200);
+    EXPECT_EQ((*answer)->body, "<!doctype html><p>hello</p>");
+    const auto policy = std::ranges::find(
+        (*answer)->headers, "Content-Security-Policy", &std::pair<std::string, std::string>::first);
+    ASSERT_NE(policy, (*answer)->headers.end());
+    EXPECT_NE(policy->second.find("img-src data:"), std::string::npos) << policy->second;
+  }
 }
 
 // A large answer to a posted message is parked for the posting document: the fetch its page

@@ -3,6 +3,7 @@
 #include <gtk/gtk.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <string>
 
 namespace questry::shell::gtk {
@@ -49,6 +50,8 @@ void run_missing_engine_dialog() {
                                            engine_page, engine_page, where_line);
   gtk_message_dialog_set_markup(GTK_MESSAGE_DIALOG(dialog), content);
   g_free(content);
+  // Also for whoever started the program from a terminal or reads its log.
+  std::fprintf(stderr, "%s\n%s%s\n%s\n", missing_line, install_line, engine_page, where_line);
   connect_links(gtk_message_dialog_get_message_area(GTK_MESSAGE_DIALOG(dialog)), nullptr);
   gtk_dialog_run(GTK_DIALOG(dialog));
   gtk_widget_destroy(dialog);

@@ -7,7 +7,7 @@
 
 #include "bridge/invoke_key.hpp"
 #include "bridge/plugins/core_modules.hpp"
-#include "context_thread.hpp"
+#include "os/own_stack_thread.hpp"
 #include "plugins/opener/opener_plugin.hpp"
 #include "plugins/window_state/window_state_plugin.hpp"
 #include "shell/shell.hpp"
@@ -39,7 +39,7 @@ int run_program(shell::Platform& platform, const ContextBuilder& build_context,
   // The store is assembled here and handed to the context thread.
   assets::AssetStore assets = assets::built_in_assets();
   std::optional<Result<config::AppContext>> context;
-  const auto started = run_on_own_stack("gen-app-context", context_thread_stack_bytes, [&] {
+  const auto started = os::run_on_own_stack("gen-app-context", os::context_thread_stack_bytes, [&] {
     try {
       context = build_context(assets);
     } catch (const std::exception& error) {

@@ -2,6 +2,8 @@
 
 #include <system_error>
 
+#include "os/user_language.hpp"
+
 namespace questry::shell {
 
 WebContexts::Entry WebContexts::join(const std::optional<std::filesystem::path>& folder, const std::string& label,
@@ -32,32 +34,13 @@ std::string default_browser_arguments(const std::optional<config::Url>& proxy) {
   return arguments;
 }
 
-std::optional<std::string> user_interface_language(const EnvironmentReader& environment) {
-  std::optional<std::string> locale;
-  if (auto languages = environment("LANGUAGE"); languages && !languages->empty()) {
-    locale = languages->substr(0, languages->find(':'));
-  }
-  for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
-    if (locale && !locale->empty()) break;
-    locale = environment(name);
-  }
-  if (!locale || locale->empty()) return std::nullopt;
-  // "de_AT.UTF-8@euro" names the language "de-AT".
-  std::string name = locale->substr(0, locale->find_first_of(".@"));
-  if (name.empty() || name == "C" || name == "POSIX") return std::nullopt;
-  for (char& c : name) {
-    if (c == '_') c = '-';
-  }
-  if (name.size() > 32) name.resize(32);
-  return name;
-}
-
 Result<EngineSetup> prepare_engine(const EngineRequest& request, std::string_view identifier,
-                                   const EnvironmentReader& environment, WebContexts& contexts) {
+                                   const std::optional<std::filesystem::path>& local_data,
+                                   const os::EnvironmentReader& environment, WebContexts& contexts) {
   EngineSetup setup;
   if (request.data_directory) {
     setup.data_folder = std::filesystem::path(*request.data_directory);
-  } else if (auto local_data = base_folder(BaseFolder::Data, environment)) {
+  } else if (local_data) {
     setup.data_folder = *local_data / identifier;
   }
   if (setup.data_folder) {
@@ -70,7 +53,7 @@ Result<EngineSetup> prepare_engine(const EngineRequest& request, std::string_vie
   const auto entry = contexts.join(setup.data_folder, request.label, automation_requested);
   setup.automation = entry.automation;
   setup.new_context = entry.created;
-  setup.language = user_interface_language(environment);
+  setup.language = os::user_interface_language(environment);
   setup.proxy = request.proxy;
   setup.browser_arguments = request.additional_browser_args.value_or(default_browser_arguments(request.proxy));
   return setup;

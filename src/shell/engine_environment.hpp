@@ -10,7 +10,7 @@
 
 #include "config/result.hpp"
 #include "config/url.hpp"
-#include "shell/known_folders.hpp"
+#include "os/known_folders.hpp"
 
 namespace questry::shell {
 
@@ -58,12 +58,10 @@ struct EngineRequest {
 // and the proxy when the web view has one.
 std::string default_browser_arguments(const std::optional<config::Url>& proxy);
 
-// The user's interface language as a locale name ("de-AT"), from the POSIX locale variables;
-// absent for the C locale.
-std::optional<std::string> user_interface_language(const EnvironmentReader& environment);
-
-// Resolves the data folder (creating it), joins the web context and collects the options.
+// Resolves the data folder (creating it): the request's, else `identifier` under the user's
+// local data folder, when there is one. Joins the web context and collects the options.
 Result<EngineSetup> prepare_engine(const EngineRequest& request, std::string_view identifier,
-                                   const EnvironmentReader& environment, WebContexts& contexts);
+                                   const std::optional<std::filesystem::path>& local_data,
+                                   const os::EnvironmentReader& environment, WebContexts& contexts);
 
 }  // namespace questry::shell

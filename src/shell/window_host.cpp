@@ -92,8 +92,9 @@ Result<EngineSetup> WindowHost::prepare_engine_for(const config::WindowSettings&
   }
   const EngineRequest request{settings.label, settings.data_directory, settings.additional_browser_args,
                               settings.proxy_url};
-  return prepare_engine(request, context_.config.identifier,
-                        [this](std::string_view name) { return platform_.environment_variable(name); }, web_contexts_);
+  const os::EnvironmentReader environment = [this](std::string_view name) { return platform_.environment_variable(name); };
+  return prepare_engine(request, context_.config.identifier, os::base_folder(os::BaseFolder::Data, environment),
+                        environment, web_contexts_);
 }
 
 Result<void> WindowHost::create_webview(WindowRecord& record, const config::WindowSettings& settings) {

@@ -8,7 +8,7 @@
 #include "bridge/plugins/webview/webview_plugin.hpp"
 #include "bridge/plugins/window/window_directory.hpp"
 #include "config/app_context.hpp"
-#include "shell/known_folders.hpp"
+#include "os/known_folders.hpp"
 #include "shell/plugin.hpp"
 
 namespace questry::bridge::plugins {
@@ -23,6 +23,6 @@ std::vector<std::shared_ptr<shell::Plugin>> core_modules(ChannelQueue& queue, Ev
                                                          const webview::WebviewHosts& webviews,
                                                          ResourceTables& resources,
                                                          const config::AppContext& context,
-                                                         shell::EnvironmentReader environment);
+                                                         os::EnvironmentReader environment);
 
 }  // namespace questry::bridge::plugins

@@ -4,7 +4,7 @@
 #include <iterator>
 #include <system_error>
 
-#include "plugins/window_state/atomic_file.hpp"
+#include "os/file_replace.hpp"
 #include "plugins/window_state/state_file.hpp"
 #include "plugins/window_state/store_settings.hpp"
 
@@ -24,7 +24,7 @@ Result<void> write_state_file(const std::optional<std::filesystem::path>& folder
   std::error_code error;
   std::filesystem::create_directories(*folder, error);
   if (error) return fail("failed to create " + folder->string() + ": " + error.message());
-  return replace_file(*folder / StoreSettings::file_name, serialize_state_file(table));
+  return os::replace_file(*folder / StoreSettings::file_name, serialize_state_file(table));
 }
 
 }  // namespace questry::plugins::window_state

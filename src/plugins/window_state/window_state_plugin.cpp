@@ -10,7 +10,7 @@
 #include "plugins/window_state/state_file_io.hpp"
 #include "plugins/window_state/state_listener.hpp"
 #include "plugins/window_state/store_settings.hpp"
-#include "shell/known_folders.hpp"
+#include "os/known_folders.hpp"
 
 namespace questry::plugins {
 namespace {
@@ -35,9 +35,9 @@ void answer(bridge::Invoke& invoke, const Result<void>& result) {
 
 }  // namespace
 
-std::optional<std::filesystem::path> window_state_folder(const shell::EnvironmentReader& environment,
+std::optional<std::filesystem::path> window_state_folder(const os::EnvironmentReader& environment,
                                                          std::string_view identifier) {
-  auto folder = shell::base_folder(shell::BaseFolder::Config, environment);
+  auto folder = os::base_folder(os::BaseFolder::Config, environment);
   if (!folder) return std::nullopt;
   return *folder / identifier;
 }

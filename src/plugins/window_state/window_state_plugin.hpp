@@ -36,7 +36,7 @@ class WindowStatePlugin final : public shell::Plugin {
 };
 
 // Where the state file lives: the per-user configuration folder joined with the identifier.
-std::optional<std::filesystem::path> window_state_folder(const shell::EnvironmentReader& environment,
+std::optional<std::filesystem::path> window_state_folder(const os::EnvironmentReader& environment,
                                                          std::string_view identifier);
 
 }  // namespace questry::plugins

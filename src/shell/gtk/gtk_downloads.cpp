@@ -7,7 +7,7 @@
 
 #include "shell/download_name.hpp"
 #include "shell/gtk/gtk_user_gesture.hpp"
-#include "shell/known_folders.hpp"
+#include "os/known_folders.hpp"
 
 namespace questry::shell::gtk {
 namespace {
@@ -22,11 +22,11 @@ std::optional<std::string> environment_variable(std::string_view name) {
 // The user's download folder, or the home folder when there is none.
 std::optional<std::filesystem::path> first_folder() {
   std::error_code error;
-  if (auto downloads = base_folder(BaseFolder::Downloads, environment_variable);
+  if (auto downloads = os::base_folder(os::BaseFolder::Downloads, environment_variable);
       downloads && std::filesystem::is_directory(*downloads, error)) {
     return downloads;
   }
-  return base_folder(BaseFolder::Home, environment_variable);
+  return os::base_folder(os::BaseFolder::Home, environment_variable);
 }
 
 // The dialog's answer, taken once: the dialog goes away after it.

@@ -9,7 +9,7 @@
 
 #include "shell/gtk/gtk_webview.hpp"
 #include "shell/gtk/missing_engine.hpp"
-#include "shell/known_folders.hpp"
+#include "os/known_folders.hpp"
 #include "shell/gtk/gtk_window.hpp"
 
 namespace questry::shell::gtk {
@@ -42,7 +42,7 @@ gboolean run_posted_slice(gpointer data) {
 constexpr const char* extension_file = "libquestry-web-extension.so";
 
 // The extension is built beside the executable, in "web-extension/".
-std::filesystem::path extension_folder_beside_executable() { return executable_folder() / "web-extension"; }
+std::filesystem::path extension_folder_beside_executable() { return os::executable_folder() / "web-extension"; }
 
 }  // namespace
 

@@ -11,7 +11,7 @@ namespace {
 
 constexpr std::string_view identifier = "com.example.app";
 
-shell::EnvironmentReader reader(std::map<std::string, std::string, std::less<>> values) {
+os::EnvironmentReader reader(std::map<std::string, std::string, std::less<>> values) {
   return [values = std::move(values)](std::string_view name) -> std::optional<std::string> {
     const auto found = values.find(name);
     if (found == values.end()) return std::nullopt;
@@ -19,7 +19,7 @@ shell::EnvironmentReader reader(std::map<std::string, std::string, std::less<>> 
   };
 }
 
-PathPlugin make_plugin(shell::EnvironmentReader environment, CurrentDirectory current = [] { return Result<std::string>("/work"); }) {
+PathPlugin make_plugin(os::EnvironmentReader environment, CurrentDirectory current = [] { return Result<std::string>("/work"); }) {
   return PathPlugin({std::move(environment), std::string(identifier), "/opt/questry"}, std::move(current), "path script");
 }
 

@@ -14,13 +14,16 @@
 #include <thread>
 
 #include "plugins/window_state/alternating_tables.hpp"
-#include "plugins/window_state/scratch_folder.hpp"
+#include "support/scratch_folder.hpp"
 #include "plugins/window_state/state_file.hpp"
 
 extern char** environ;
 
 namespace questry::plugins::window_state {
 namespace {
+
+using testing::ScratchFolder;
+using testing::read_file;
 
 namespace fs = std::filesystem;
 

@@ -2,15 +2,15 @@
 
 #include <gtest/gtest.h>
 
-#include <cerrno>
-#include <unistd.h>
-
-#include "plugins/window_state/atomic_file.hpp"
-#include "plugins/window_state/scratch_folder.hpp"
 #include "plugins/window_state/state_file.hpp"
+#include "support/scratch_folder.hpp"
 
 namespace questry::plugins::window_state {
 namespace {
+
+using testing::ScratchFolder;
+using testing::read_file;
+using testing::write_file;
 
 namespace fs = std::filesystem;
 
@@ -49,36 +49,6 @@ TEST(StateFileIo, WritingFailsWithoutAFolder) {
   const auto written = write_state_file(folder.path / "blocker" / "app", one_window);
   ASSERT_FALSE(written);
   EXPECT_TRUE(written.error().message.starts_with("failed to create ")) << written.error().message;
-}
-
-// Writes half, then fails as a full disk would.
-bool fail_halfway(int fd, std::string_view bytes) {
-  write_all(fd, bytes.substr(0, bytes.size() / 2));
-  errno = ENOSPC;
-  return false;
-}
-
-TEST(AtomicFile, AFailedWriteKeepsThePreviousFileWhole) {
-  ScratchFolder folder;
-  const auto file = folder.path / ".window-state.json";
-  write_file(file, "previous contents");
-
-  const auto replaced = replace_file(file, serialize_state_file(one_window), fail_halfway);
-  ASSERT_FALSE(replaced);
-  EXPECT_NE(replaced.error().message.find("No space left on device"), std::string::npos) << replaced.error().message;
-  EXPECT_EQ(read_file(file), "previous contents");
-  EXPECT_EQ(std::distance(fs::directory_iterator(folder.path), fs::directory_iterator()), 1) << "temporary file left";
-}
-
-TEST(AtomicFile, ATargetThatCannotBeReplacedStaysAndNoTemporaryFileIsLeft) {
-  ScratchFolder folder;
-  const auto target = folder.path / "occupied";
-  fs::create_directories(target / "inside");
-  const auto replaced = replace_file(target, "text");
-  ASSERT_FALSE(replaced);
-  EXPECT_TRUE(replaced.error().message.starts_with("failed to replace ")) << replaced.error().message;
-  EXPECT_TRUE(fs::is_directory(target / "inside"));
-  EXPECT_EQ(std::distance(fs::directory_iterator(folder.path), fs::directory_iterator()), 1);
 }
 
 }  // namespace

@@ -3,17 +3,21 @@
 #include <gtest/gtest.h>
 
 #include "bridge/plugins/window/window_call.hpp"
-#include "plugins/window_state/scratch_folder.hpp"
+#include "support/scratch_folder.hpp"
 #include "plugins/window_state/state_file.hpp"
 
 namespace questry::plugins {
 namespace {
 
+using testing::ScratchFolder;
+using testing::read_file;
+using testing::write_file;
+
 using bridge::InvokeResponse;
 using bridge::Json;
 using bridge::plugins::window::FakeDirectory;
 using window_state::SavedWindowState;
-using window_state::ScratchFolder;
+using testing::ScratchFolder;
 
 // The plugin over fake windows, with its file in a scratch folder.
 class WindowStatePluginTest : public ::testing::Test {
@@ -36,7 +40,7 @@ class WindowStatePluginTest : public ::testing::Test {
     return bridge::plugins::window::call(plugin, windows, command, std::move(body));
   }
 
-  std::string state_file() { return window_state::read_file(folder.path / ".window-state.json"); }
+  std::string state_file() { return testing::read_file(folder.path / ".window-state.json"); }
 
   ScratchFolder folder;
   FakeDirectory windows;
@@ -78,7 +82,7 @@ TEST_F(WindowStatePluginTest, SavesWhatTheWindowsAreNowAndAnswersWhenWritten) {
 }
 
 TEST_F(WindowStatePluginTest, ASaveThatCannotWriteAnswersWithTheError) {
-  window_state::write_file(folder.path / "blocker", "");
+  testing::write_file(folder.path / "blocker", "");
   plugin.attach(windows, folder.path / "blocker" / "app");
   create("main");
   const auto answer = call("save_window_state");
@@ -88,7 +92,7 @@ TEST_F(WindowStatePluginTest, ASaveThatCannotWriteAnswersWithTheError) {
 }
 
 TEST_F(WindowStatePluginTest, RestoresOnCreationAndWritesEveryEntryAtExit) {
-  window_state::write_file(folder.path / ".window-state.json",
+  testing::write_file(folder.path / ".window-state.json",
                            window_state::serialize_state_file(
                                {{"main", SavedWindowState{1000, 700, 100, 50, 0, 0, false, true, true, false}},
                                 {"gone", SavedWindowState{640, 480, 5, 6, 7, 8, false, true, true, false}}}));

@@ -7,7 +7,7 @@
 namespace questry::bridge::plugins::path {
 namespace {
 
-using shell::BaseFolder;
+using os::BaseFolder;
 
 constexpr std::string_view invalid_value = "invalid value: ";
 constexpr std::string_view expected_one_of = ", expected one of: ";
@@ -24,8 +24,8 @@ std::string expected_numbers() {
   return text;
 }
 
-std::optional<std::filesystem::path> folder(BaseFolder base, const FolderSources& sources) {
-  return shell::base_folder(base, sources.environment);
+std::optional<std::filesystem::path> folder(os::BaseFolder base, const FolderSources& sources) {
+  return os::base_folder(base, sources.environment);
 }
 
 std::optional<std::filesystem::path> under(std::optional<std::filesystem::path> base, std::string_view name) {
@@ -40,30 +40,30 @@ std::optional<std::filesystem::path> temp_folder(const FolderSources& sources) {
 
 std::optional<std::filesystem::path> locate(BaseDirectory directory, const FolderSources& sources) {
   switch (directory) {
-    case BaseDirectory::Audio: return folder(BaseFolder::Music, sources);
-    case BaseDirectory::Cache: return folder(BaseFolder::Cache, sources);
-    case BaseDirectory::Config: return folder(BaseFolder::Config, sources);
+    case BaseDirectory::Audio: return folder(os::BaseFolder::Music, sources);
+    case BaseDirectory::Cache: return folder(os::BaseFolder::Cache, sources);
+    case BaseDirectory::Config: return folder(os::BaseFolder::Config, sources);
     case BaseDirectory::Data:
-    case BaseDirectory::LocalData: return folder(BaseFolder::Data, sources);
-    case BaseDirectory::Document: return folder(BaseFolder::Documents, sources);
-    case BaseDirectory::Download: return folder(BaseFolder::Downloads, sources);
-    case BaseDirectory::Picture: return folder(BaseFolder::Pictures, sources);
-    case BaseDirectory::Public: return folder(BaseFolder::Public, sources);
-    case BaseDirectory::Video: return folder(BaseFolder::Videos, sources);
+    case BaseDirectory::LocalData: return folder(os::BaseFolder::Data, sources);
+    case BaseDirectory::Document: return folder(os::BaseFolder::Documents, sources);
+    case BaseDirectory::Download: return folder(os::BaseFolder::Downloads, sources);
+    case BaseDirectory::Picture: return folder(os::BaseFolder::Pictures, sources);
+    case BaseDirectory::Public: return folder(os::BaseFolder::Public, sources);
+    case BaseDirectory::Video: return folder(os::BaseFolder::Videos, sources);
     case BaseDirectory::Resource: return sources.resource_folder;
     case BaseDirectory::Temp: return temp_folder(sources);
-    case BaseDirectory::AppConfig: return under(folder(BaseFolder::Config, sources), sources.identifier);
+    case BaseDirectory::AppConfig: return under(folder(os::BaseFolder::Config, sources), sources.identifier);
     case BaseDirectory::AppData:
-    case BaseDirectory::AppLocalData: return under(folder(BaseFolder::Data, sources), sources.identifier);
-    case BaseDirectory::AppCache: return under(folder(BaseFolder::Cache, sources), sources.identifier);
+    case BaseDirectory::AppLocalData: return under(folder(os::BaseFolder::Data, sources), sources.identifier);
+    case BaseDirectory::AppCache: return under(folder(os::BaseFolder::Cache, sources), sources.identifier);
     case BaseDirectory::AppLog:
-      return under(under(folder(BaseFolder::Data, sources), sources.identifier), log_folder);
-    case BaseDirectory::Desktop: return folder(BaseFolder::Desktop, sources);
-    case BaseDirectory::Executable: return folder(BaseFolder::Executables, sources);
-    case BaseDirectory::Font: return under(folder(BaseFolder::Data, sources), font_folder);
-    case BaseDirectory::Home: return folder(BaseFolder::Home, sources);
-    case BaseDirectory::Runtime: return folder(BaseFolder::Runtime, sources);
-    case BaseDirectory::Template: return folder(BaseFolder::Templates, sources);
+      return under(under(folder(os::BaseFolder::Data, sources), sources.identifier), log_folder);
+    case BaseDirectory::Desktop: return folder(os::BaseFolder::Desktop, sources);
+    case BaseDirectory::Executable: return folder(os::BaseFolder::Executables, sources);
+    case BaseDirectory::Font: return under(folder(os::BaseFolder::Data, sources), font_folder);
+    case BaseDirectory::Home: return folder(os::BaseFolder::Home, sources);
+    case BaseDirectory::Runtime: return folder(os::BaseFolder::Runtime, sources);
+    case BaseDirectory::Template: return folder(os::BaseFolder::Templates, sources);
   }
   return std::nullopt;
 }

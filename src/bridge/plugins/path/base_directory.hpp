@@ -8,7 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "config/result.hpp"
-#include "shell/known_folders.hpp"
+#include "os/known_folders.hpp"
 
 namespace questry::bridge::plugins::path {
 
@@ -28,13 +28,13 @@ void from_json(const nlohmann::json& value, DirectoryArgument& argument);
 inline constexpr std::string_view unknown_path = "unknown path";
 
 struct FolderSources {
-  shell::EnvironmentReader environment;
+  os::EnvironmentReader environment;
   std::string identifier;
   // The folder that holds the executable.
   std::filesystem::path resource_folder;
 };
 
-// On Linux: the XDG folders of shell::base_folder; the local and roaming data folders are both
+// On Linux: the XDG folders of os::base_folder; the local and roaming data folders are both
 // the data folder; executable is ~/.local/bin, font the data folder's "fonts", runtime
 // $XDG_RUNTIME_DIR; temp is $TMPDIR, else /tmp. Fails with unknown_path when a folder cannot
 // be found (no $HOME, no $XDG_RUNTIME_DIR).

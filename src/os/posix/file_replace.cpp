@@ -1,17 +1,23 @@
-#include "plugins/window_state/atomic_file.hpp"
+#include "os/file_replace.hpp"
 
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <string>
-#include <system_error>
 
-namespace questry::plugins::window_state {
+namespace questry::os {
+
+struct OpenFile {
+  int fd;
+};
+
 namespace {
 
-std::unexpected<Error> failure(std::string_view what, const std::filesystem::path& path, int error) {
-  return fail(std::string(what) + " " + path.string() + ": " + std::generic_category().message(error));
+std::error_code last_error() { return {errno, std::generic_category()}; }
+
+std::unexpected<Error> failure(std::string_view what, const std::filesystem::path& path, std::error_code error) {
+  return fail(std::string(what) + " " + path.string() + ": " + error.message());
 }
 
 // Makes the rename itself durable; a folder that cannot be opened or synced leaves the new
@@ -25,33 +31,32 @@ void sync_folder(const std::filesystem::path& folder) {
 
 }  // namespace
 
-bool write_all(int fd, std::string_view bytes) {
+std::error_code write_all(OpenFile& file, std::string_view bytes) {
   while (!bytes.empty()) {
-    const ssize_t written = ::write(fd, bytes.data(), bytes.size());
+    const ssize_t written = ::write(file.fd, bytes.data(), bytes.size());
     if (written < 0) {
       if (errno == EINTR) continue;
-      return false;
+      return last_error();
     }
     bytes.remove_prefix(static_cast<std::size_t>(written));
   }
-  return true;
+  return {};
 }
 
 Result<void> replace_file(const std::filesystem::path& path, std::string_view contents, ByteWriter write) {
   std::string temporary = path.string() + ".XXXXXX";
-  const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
-  if (fd < 0) return failure("failed to create a file beside", path, errno);
+  OpenFile file{::mkostemp(temporary.data(), O_CLOEXEC)};
+  if (file.fd < 0) return failure("failed to create a file beside", path, last_error());
 
-  const bool written = write(fd, contents) && ::fsync(fd) == 0;
-  const int write_error = errno;
-  const bool closed = ::close(fd) == 0;
-  if (!written || !closed) {
-    const int error = written ? errno : write_error;
+  std::error_code error = write(file, contents);
+  if (!error && ::fsync(file.fd) != 0) error = last_error();
+  if (::close(file.fd) != 0 && !error) error = last_error();
+  if (error) {
     ::unlink(temporary.c_str());
     return failure("failed to write", temporary, error);
   }
   if (::rename(temporary.c_str(), path.c_str()) != 0) {
-    const int error = errno;
+    error = last_error();
     ::unlink(temporary.c_str());
     return failure("failed to replace", path, error);
   }
@@ -59,4 +64,4 @@ Result<void> replace_file(const std::filesystem::path& path, std::string_view co
   return {};
 }
 
-}  // namespace questry::plugins::window_state
+}  // namespace questry::os

@@ -1,10 +1,10 @@
-#include "context_thread.hpp"
+#include "os/own_stack_thread.hpp"
 
 #include <pthread.h>
 
 #include <cstring>
 
-namespace questry {
+namespace questry::os {
 namespace {
 
 struct ThreadStart {
@@ -34,4 +34,4 @@ Result<void> run_on_own_stack(const char* name, std::size_t stack_bytes, const s
   return {};
 }
 
-}  // namespace questry
+}  // namespace questry::os

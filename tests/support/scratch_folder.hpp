@@ -1,18 +1,21 @@
 #pragma once
 // A fresh folder for one test, removed with everything in it afterwards.
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <string>
 
-namespace questry::plugins::window_state {
+namespace questry::testing {
 
 class ScratchFolder {
  public:
   explicit ScratchFolder(const std::filesystem::path& parent = std::filesystem::temp_directory_path()) {
-    std::string pattern = (parent / "questry-window-state-XXXXXX").string();
-    path = ::mkdtemp(pattern.data());
+    std::random_device random;
+    // A name nobody holds: creating the folder is what claims it.
+    do {
+      path = parent / ("questry-test-" + std::to_string(random()) + std::to_string(random()));
+    } while (!std::filesystem::create_directory(path));
   }
   ~ScratchFolder() { std::filesystem::remove_all(path); }
   ScratchFolder(const ScratchFolder&) = delete;
@@ -30,4 +33,4 @@ inline void write_file(const std::filesystem::path& path, const std::string& tex
   std::ofstream(path, std::ios::binary) << text;
 }
 
-}  // namespace questry::plugins::window_state
+}  // namespace questry::testing

@@ -4,7 +4,7 @@
 
 #include "config/result.hpp"
 
-namespace questry {
+namespace questry::os {
 
 // The generated context is large straight-line code: it gets a stack of its own.
 inline constexpr std::size_t context_thread_stack_bytes = 8 * 1024 * 1024;
@@ -13,4 +13,4 @@ inline constexpr std::size_t context_thread_stack_bytes = 8 * 1024 * 1024;
 // Fails with the system's text when the thread cannot be started.
 Result<void> run_on_own_stack(const char* name, std::size_t stack_bytes, const std::function<void()>& work);
 
-}  // namespace questry
+}  // namespace questry::os

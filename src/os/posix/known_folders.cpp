@@ -1,8 +1,8 @@
-#include "shell/known_folders.hpp"
+#include "os/known_folders.hpp"
 
 #include <fstream>
 
-namespace questry::shell {
+namespace questry::os {
 namespace {
 
 struct BaseFolderRule {
@@ -113,4 +113,4 @@ std::filesystem::path executable_folder() {
   return error ? std::filesystem::path() : executable.parent_path();
 }
 
-}  // namespace questry::shell
+}  // namespace questry::os

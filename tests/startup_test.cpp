@@ -1,11 +1,11 @@
 #include "startup.hpp"
 
 #include <gtest/gtest.h>
-#include <pthread.h>
 
 #include <cstdlib>
 #include <stdexcept>
 
+#include "support/current_thread.hpp"
 #include "support/fake_platform.hpp"
 
 namespace questry {
@@ -16,17 +16,14 @@ using testing::FakePlatform;
 TEST(Startup, BuildsTheContextOnANamedThreadWithAnEightMebibyteStack) {
   FakePlatform platform;
   std::size_t stack_size = 0;
-  char thread_name[16] = {};
+  std::string thread_name;
   const auto status = run_program(platform, [&](assets::AssetStore assets) -> Result<config::AppContext> {
-    pthread_attr_t attributes;
-    pthread_getattr_np(pthread_self(), &attributes);
-    pthread_attr_getstacksize(&attributes, &stack_size);
-    pthread_attr_destroy(&attributes);
-    pthread_getname_np(pthread_self(), thread_name, sizeof thread_name);
+    stack_size = testing::current_thread_stack_bytes();
+    thread_name = testing::current_thread_name();
     return config::build_app_context(assets);
   });
   EXPECT_GE(stack_size, 8u * 1024 * 1024);
-  EXPECT_STREQ(thread_name, "gen-app-context");
+  EXPECT_EQ(thread_name, "gen-app-context");
   EXPECT_EQ(status, testing::loop_still_running);
   EXPECT_NE(platform.window("main"), nullptr);
 }

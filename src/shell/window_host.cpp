@@ -93,7 +93,7 @@ Result<EngineSetup> WindowHost::prepare_engine_for(const config::WindowSettings&
   const EngineRequest request{settings.label, settings.data_directory, settings.additional_browser_args,
                               settings.proxy_url};
   const os::EnvironmentReader environment = [this](std::string_view name) { return platform_.environment_variable(name); };
-  return prepare_engine(request, context_.config.identifier, os::base_folder(os::BaseFolder::Data, environment),
+  return prepare_engine(request, context_.config.identifier, os::base_folder(os::BaseFolder::LocalData, environment),
                         environment, web_contexts_);
 }
 

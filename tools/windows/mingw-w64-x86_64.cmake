@@ -13,5 +13,7 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
 # Tests of the build run under Wine, in the build's own prefix.
 set(CMAKE_CROSSCOMPILING_EMULATOR "${CMAKE_CURRENT_LIST_DIR}/wine-run;${CMAKE_BINARY_DIR}/wine-prefix")
-# One executable that starts anywhere: no mingw runtime DLLs beside it.
-set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
+# One executable that starts anywhere: no mingw runtime DLLs beside it. In C++23 mode g++ 12
+# defines std::type_info::operator== inline and its static libstdc++ defines it too; the two
+# are the same function, so either copy will do.
+set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -Wl,--allow-multiple-definition")

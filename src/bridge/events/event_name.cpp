@@ -1,8 +1,9 @@
 #include "bridge/events/event_name.hpp"
 
-#include <locale>
 #include <optional>
 #include <stdexcept>
+
+#include "bridge/events/alphanumeric.hpp"
 
 namespace questry::bridge {
 namespace {
@@ -45,12 +46,10 @@ std::optional<char32_t> next_code_point(std::string_view text, std::size_t& at) 
 }
 
 bool allowed(char32_t code_point) {
-  // glibc builds C.UTF-8 in, with Unicode's letters and digits (all scripts) in its classes.
-  static const std::locale unicode("C.UTF-8");
   if (code_point < 0x80 && allowed_punctuation.find(static_cast<char>(code_point)) != std::string_view::npos) {
     return true;
   }
-  return std::isalnum(static_cast<wchar_t>(code_point), unicode);
+  return is_alphanumeric(code_point);
 }
 
 }  // namespace

@@ -22,7 +22,7 @@ std::vector<std::shared_ptr<shell::Plugin>> core_modules(ChannelQueue& queue, Ev
   const auto platform = ScriptPlatform::linux_scripts();
   std::vector<std::shared_ptr<shell::Plugin>> modules;
   modules.push_back(std::make_shared<path::PathPlugin>(
-      path::FolderSources{std::move(environment), context.config.identifier, os::executable_folder()},
+      path::FolderSources{os::folder_lookup(std::move(environment)), context.config.identifier, os::executable_folder()},
       path::process_current_directory, path_plugin_script(platform)));
   modules.push_back(std::make_shared<EventPlugin>(events));
   modules.push_back(std::make_shared<window::WindowPlugin>(windows, window_plugin_script(platform)));

@@ -13,7 +13,9 @@ struct BaseFolderRule {
 
 BaseFolderRule rule(BaseFolder folder) {
   switch (folder) {
-    case BaseFolder::Data:
+    case BaseFolder::LocalData:
+    case BaseFolder::RoamingData:
+    case BaseFolder::Fonts:
       return {"XDG_DATA_HOME", ".local/share"};
     case BaseFolder::Config:
       return {"XDG_CONFIG_HOME", ".config"};
@@ -23,6 +25,8 @@ BaseFolderRule rule(BaseFolder folder) {
       return {"HOME", std::nullopt};
     case BaseFolder::Runtime:
       return {"XDG_RUNTIME_DIR", std::nullopt};
+    case BaseFolder::Temp:
+      return {"TMPDIR", std::nullopt};
     case BaseFolder::Executables:
       return {"XDG_BIN_HOME", ".local/bin"};
     case BaseFolder::Desktop:
@@ -96,8 +100,13 @@ std::optional<std::filesystem::path> recorded_user_folder(std::string_view varia
 }  // namespace
 
 std::optional<std::filesystem::path> base_folder(BaseFolder folder, const EnvironmentReader& environment) {
+  if (folder == BaseFolder::Fonts) {
+    const auto data = base_folder(BaseFolder::LocalData, environment);
+    return data ? std::optional(*data / "fonts") : std::nullopt;
+  }
   const auto [variable, under_home] = rule(folder);
   if (auto configured = absolute_from(environment, variable)) return configured;
+  if (folder == BaseFolder::Temp) return std::filesystem::path("/tmp");
   if (!under_home) return std::nullopt;
   const auto home = absolute_from(environment, "HOME");
   if (!home) return std::nullopt;
@@ -105,6 +114,10 @@ std::optional<std::filesystem::path> base_folder(BaseFolder folder, const Enviro
     if (auto recorded = recorded_user_folder(variable, *home, environment)) return recorded;
   }
   return *home / *under_home;
+}
+
+FolderLookup folder_lookup(EnvironmentReader environment) {
+  return [environment = std::move(environment)](BaseFolder folder) { return base_folder(folder, environment); };
 }
 
 std::filesystem::path executable_folder() {

@@ -11,30 +11,46 @@ namespace {
 
 constexpr std::string_view identifier = "com.example.app";
 
-os::EnvironmentReader reader(std::map<std::string, std::string, std::less<>> values) {
-  return [values = std::move(values)](std::string_view name) -> std::optional<std::string> {
-    const auto found = values.find(name);
-    if (found == values.end()) return std::nullopt;
-    return found->second;
+namespace fs = std::filesystem;
+
+// The system's folders, each at the root under a name of its own; absent ones are not found.
+os::FolderLookup folders_at_the_root(std::map<os::BaseFolder, std::string> names) {
+  return [names = std::move(names)](os::BaseFolder folder) -> std::optional<fs::path> {
+    const auto found = names.find(folder);
+    if (found == names.end()) return std::nullopt;
+    return fs::path("/") / found->second;
   };
 }
 
-PathPlugin make_plugin(os::EnvironmentReader environment, CurrentDirectory current = [] { return Result<std::string>("/work"); }) {
-  return PathPlugin({std::move(environment), std::string(identifier), "/opt/questry"}, std::move(current), "path script");
+const std::map<os::BaseFolder, std::string> every_folder = {
+    {os::BaseFolder::LocalData, "local"}, {os::BaseFolder::RoamingData, "roaming"},
+    {os::BaseFolder::Config, "config"},   {os::BaseFolder::Cache, "cache"},
+    {os::BaseFolder::Home, "home"},       {os::BaseFolder::Temp, "temp"},
+    {os::BaseFolder::Runtime, "run"},     {os::BaseFolder::Executables, "bin"},
+    {os::BaseFolder::Fonts, "fonts"},     {os::BaseFolder::Desktop, "desktop"},
+    {os::BaseFolder::Documents, "documents"}, {os::BaseFolder::Downloads, "downloads"},
+    {os::BaseFolder::Music, "music"},     {os::BaseFolder::Pictures, "pictures"},
+    {os::BaseFolder::Public, "public"},   {os::BaseFolder::Templates, "templates"},
+    {os::BaseFolder::Videos, "videos"},
+};
+
+PathPlugin make_plugin(os::FolderLookup folders = folders_at_the_root({}),
+                       CurrentDirectory current = [] { return Result<std::string>("/work"); }) {
+  return PathPlugin({std::move(folders), std::string(identifier), "/opt/questry"}, std::move(current), "path script");
 }
 
 InvokeResponse ok(const char* text) { return InvokeResponse::ok(text); }
 InvokeResponse error(std::string_view text) { return InvokeResponse::error(text); }
 
 TEST(PathPlugin, IsThePathModuleWithTheGivenScript) {
-  PathPlugin plugin = make_plugin(reader({}));
+  PathPlugin plugin = make_plugin();
   EXPECT_EQ(plugin.name(), "path");
   EXPECT_EQ(plugin.initialization_script(), "path script");
   EXPECT_EQ(call(plugin, "sep"), std::nullopt);
 }
 
 TEST(PathPlugin, AnswersEachCommandWithThePosixAlgebra) {
-  PathPlugin plugin = make_plugin(reader({}));
+  PathPlugin plugin = make_plugin();
   const std::tuple<const char*, Json, InvokeResponse> cases[] = {
       {"normalize", {{"path", "a/./b/../c/"}}, ok("a/c/")},
       {"normalize", {{"path", "."}}, ok(".")},
@@ -58,40 +74,41 @@ TEST(PathPlugin, AnswersEachCommandWithThePosixAlgebra) {
 }
 
 TEST(PathPlugin, ResolveFailsWhenTheCurrentDirectoryCannotBeRead) {
-  PathPlugin plugin = make_plugin(reader({}), [] { return Result<std::string>(fail("No such file or directory")); });
+  PathPlugin plugin = make_plugin(folders_at_the_root({}), [] { return Result<std::string>(fail("No such file or directory")); });
   EXPECT_EQ(call(plugin, "resolve", {{"paths", {"a"}}}), error("failed to read current dir: No such file or directory"));
 }
 
-TEST(PathPlugin, ResolvesTheBaseDirectoriesFromTheXdgFolders) {
-  PathPlugin plugin = make_plugin(reader({{"HOME", "/home/ann"}, {"XDG_CONFIG_HOME", "/cfg"}, {"XDG_MUSIC_DIR", "/media/music"},
-                                          {"XDG_RUNTIME_DIR", "/run/user/1000"}, {"TMPDIR", "/var/tmp"}}));
-  const std::pair<int, const char*> cases[] = {
-      {1, "/media/music"},
-      {2, "/home/ann/.cache"},
-      {3, "/cfg"},
-      {4, "/home/ann/.local/share"},
-      {5, "/home/ann/.local/share"},
-      {6, "/home/ann/Documents"},
-      {7, "/home/ann/Downloads"},
-      {8, "/home/ann/Pictures"},
-      {9, "/home/ann/Public"},
-      {10, "/home/ann/Videos"},
-      {11, "/opt/questry"},
-      {12, "/var/tmp"},
-      {13, "/cfg/com.example.app"},
-      {14, "/home/ann/.local/share/com.example.app"},
-      {15, "/home/ann/.local/share/com.example.app"},
-      {16, "/home/ann/.cache/com.example.app"},
-      {17, "/home/ann/.local/share/com.example.app/logs"},
-      {18, "/home/ann/Desktop"},
-      {19, "/home/ann/.local/bin"},
-      {20, "/home/ann/.local/share/fonts"},
-      {21, "/home/ann"},
-      {22, "/run/user/1000"},
-      {23, "/home/ann/Templates"},
+TEST(PathPlugin, ResolvesEachBaseDirectoryFromItsSystemFolder) {
+  PathPlugin plugin = make_plugin(folders_at_the_root(every_folder));
+  const auto at = [](fs::path path) { return path.string(); };
+  const fs::path app = identifier;
+  const std::pair<int, std::string> cases[] = {
+      {1, at("/music")},
+      {2, at("/cache")},
+      {3, at("/config")},
+      {4, at("/roaming")},
+      {5, at("/local")},
+      {6, at("/documents")},
+      {7, at("/downloads")},
+      {8, at("/pictures")},
+      {9, at("/public")},
+      {10, at("/videos")},
+      {11, at("/opt/questry")},
+      {12, at("/temp")},
+      {13, at("/config" / app)},
+      {14, at("/roaming" / app)},
+      {15, at("/local" / app)},
+      {16, at("/cache" / app)},
+      {17, at("/local" / app / "logs")},
+      {18, at("/desktop")},
+      {19, at("/bin")},
+      {20, at("/fonts")},
+      {21, at("/home")},
+      {22, at("/run")},
+      {23, at("/templates")},
   };
   for (const auto& [number, expected] : cases) {
-    EXPECT_EQ(call(plugin, "resolve_directory", {{"directory", number}}), ok(expected)) << number;
+    EXPECT_EQ(call(plugin, "resolve_directory", {{"directory", number}}), InvokeResponse::ok(expected)) << number;
   }
 }
 
@@ -99,11 +116,11 @@ TEST(PathPlugin, ResolveDirectoryJoinsThePathAndReportsWhatItCannotFind) {
   const std::string expected_numbers =
       "1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23";
   const std::string prefix = "invalid args `directory` for command `resolve_directory`: ";
-  PathPlugin plugin = make_plugin(reader({{"HOME", "/home/ann"}}));
+  PathPlugin plugin = make_plugin(folders_at_the_root({{os::BaseFolder::Home, "home"}}));
   const std::tuple<Json, InvokeResponse> cases[] = {
-      {{{"directory", 21}, {"path", "notes/a.txt"}}, ok("/home/ann/notes/a.txt")},
+      {{{"directory", 21}, {"path", "notes/a.txt"}}, ok("/home/notes/a.txt")},
       {{{"directory", 21}, {"path", "/etc"}}, ok("/etc")},
-      {{{"directory", 21}, {"path", nullptr}}, ok("/home/ann")},
+      {{{"directory", 21}, {"path", nullptr}}, ok("/home")},
       {{{"directory", 22}}, error("unknown path")},
       {{{"directory", 0}}, error(prefix + "invalid value: 0, expected one of: " + expected_numbers)},
       {{{"directory", 24}}, error(prefix + "invalid value: 24, expected one of: " + expected_numbers)},
@@ -111,7 +128,7 @@ TEST(PathPlugin, ResolveDirectoryJoinsThePathAndReportsWhatItCannotFind) {
   };
   for (const auto& [body, expected] : cases) EXPECT_EQ(call(plugin, "resolve_directory", body), expected) << body;
 
-  PathPlugin homeless = make_plugin(reader({}));
+  PathPlugin homeless = make_plugin();
   for (int number : {1, 2, 13, 17, 21}) {
     EXPECT_EQ(call(homeless, "resolve_directory", {{"directory", number}}), error("unknown path")) << number;
   }

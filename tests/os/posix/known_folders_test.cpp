@@ -16,11 +16,28 @@ namespace fs = std::filesystem;
 using testing::environment_of;
 
 TEST(KnownFolders, FollowTheXdgVariablesElseTheHomeFolder) {
-  const auto environment = environment_of({{"HOME", "/home/ann"}, {"XDG_CONFIG_HOME", "/cfg"}, {"XDG_CACHE_HOME", "relative"}});
-  EXPECT_EQ(base_folder(BaseFolder::Config, environment), fs::path("/cfg"));
-  EXPECT_EQ(base_folder(BaseFolder::Data, environment), fs::path("/home/ann/.local/share"));
-  EXPECT_EQ(base_folder(BaseFolder::Cache, environment), fs::path("/home/ann/.cache"));
-  EXPECT_EQ(base_folder(BaseFolder::Data, environment_of({})), std::nullopt);
+  const auto environment = environment_of({{"HOME", "/home/ann"}, {"XDG_CONFIG_HOME", "/cfg"},
+                                           {"XDG_CACHE_HOME", "relative"}, {"XDG_RUNTIME_DIR", "/run/user/1000"},
+                                           {"TMPDIR", "/var/tmp"}});
+  const std::pair<BaseFolder, std::optional<fs::path>> cases[] = {
+      {BaseFolder::Config, "/cfg"},
+      {BaseFolder::LocalData, "/home/ann/.local/share"},
+      {BaseFolder::RoamingData, "/home/ann/.local/share"},
+      {BaseFolder::Cache, "/home/ann/.cache"},  // a relative value is ignored
+      {BaseFolder::Home, "/home/ann"},
+      {BaseFolder::Temp, "/var/tmp"},
+      {BaseFolder::Runtime, "/run/user/1000"},
+      {BaseFolder::Executables, "/home/ann/.local/bin"},
+      {BaseFolder::Fonts, "/home/ann/.local/share/fonts"},
+      {BaseFolder::Music, "/home/ann/Music"},
+  };
+  for (const auto& [folder, expected] : cases) EXPECT_EQ(base_folder(folder, environment), expected);
+
+  const auto bare = environment_of({});
+  for (const auto folder : {BaseFolder::LocalData, BaseFolder::Fonts, BaseFolder::Runtime, BaseFolder::Documents}) {
+    EXPECT_EQ(base_folder(folder, bare), std::nullopt);
+  }
+  EXPECT_EQ(base_folder(BaseFolder::Temp, bare), fs::path("/tmp"));
 }
 
 // A localized desktop keeps its user folders where xdg-user-dirs recorded them.
@@ -50,7 +67,7 @@ TEST(KnownFolders, UserFoldersFollowUserDirsDirsOfTheConfigFolder) {
   };
   for (const auto& [folder, expected] : cases) EXPECT_EQ(base_folder(folder, environment), expected) << expected;
   // Only user folders are read from there.
-  EXPECT_EQ(base_folder(BaseFolder::Data, environment), home / ".local/share");
+  EXPECT_EQ(base_folder(BaseFolder::LocalData, environment), home / ".local/share");
 }
 
 }  // namespace

@@ -12,8 +12,6 @@ using os::BaseFolder;
 constexpr std::string_view invalid_value = "invalid value: ";
 constexpr std::string_view expected_one_of = ", expected one of: ";
 constexpr std::string_view log_folder = "logs";
-constexpr std::string_view font_folder = "fonts";
-constexpr std::string_view default_temp = "/tmp";
 
 std::string expected_numbers() {
   std::string text;
@@ -24,8 +22,8 @@ std::string expected_numbers() {
   return text;
 }
 
-std::optional<std::filesystem::path> folder(os::BaseFolder base, const FolderSources& sources) {
-  return os::base_folder(base, sources.environment);
+std::optional<std::filesystem::path> folder(BaseFolder base, const FolderSources& sources) {
+  return sources.folder_of(base);
 }
 
 std::optional<std::filesystem::path> under(std::optional<std::filesystem::path> base, std::string_view name) {
@@ -33,37 +31,32 @@ std::optional<std::filesystem::path> under(std::optional<std::filesystem::path> 
   return *base / name;
 }
 
-std::optional<std::filesystem::path> temp_folder(const FolderSources& sources) {
-  const auto value = sources.environment("TMPDIR");
-  return std::filesystem::path(value && !value->empty() ? *value : std::string(default_temp));
-}
-
 std::optional<std::filesystem::path> locate(BaseDirectory directory, const FolderSources& sources) {
   switch (directory) {
-    case BaseDirectory::Audio: return folder(os::BaseFolder::Music, sources);
-    case BaseDirectory::Cache: return folder(os::BaseFolder::Cache, sources);
-    case BaseDirectory::Config: return folder(os::BaseFolder::Config, sources);
-    case BaseDirectory::Data:
-    case BaseDirectory::LocalData: return folder(os::BaseFolder::Data, sources);
-    case BaseDirectory::Document: return folder(os::BaseFolder::Documents, sources);
-    case BaseDirectory::Download: return folder(os::BaseFolder::Downloads, sources);
-    case BaseDirectory::Picture: return folder(os::BaseFolder::Pictures, sources);
-    case BaseDirectory::Public: return folder(os::BaseFolder::Public, sources);
-    case BaseDirectory::Video: return folder(os::BaseFolder::Videos, sources);
+    case BaseDirectory::Audio: return folder(BaseFolder::Music, sources);
+    case BaseDirectory::Cache: return folder(BaseFolder::Cache, sources);
+    case BaseDirectory::Config: return folder(BaseFolder::Config, sources);
+    case BaseDirectory::Data: return folder(BaseFolder::RoamingData, sources);
+    case BaseDirectory::LocalData: return folder(BaseFolder::LocalData, sources);
+    case BaseDirectory::Document: return folder(BaseFolder::Documents, sources);
+    case BaseDirectory::Download: return folder(BaseFolder::Downloads, sources);
+    case BaseDirectory::Picture: return folder(BaseFolder::Pictures, sources);
+    case BaseDirectory::Public: return folder(BaseFolder::Public, sources);
+    case BaseDirectory::Video: return folder(BaseFolder::Videos, sources);
     case BaseDirectory::Resource: return sources.resource_folder;
-    case BaseDirectory::Temp: return temp_folder(sources);
-    case BaseDirectory::AppConfig: return under(folder(os::BaseFolder::Config, sources), sources.identifier);
-    case BaseDirectory::AppData:
-    case BaseDirectory::AppLocalData: return under(folder(os::BaseFolder::Data, sources), sources.identifier);
-    case BaseDirectory::AppCache: return under(folder(os::BaseFolder::Cache, sources), sources.identifier);
+    case BaseDirectory::Temp: return folder(BaseFolder::Temp, sources);
+    case BaseDirectory::AppConfig: return under(folder(BaseFolder::Config, sources), sources.identifier);
+    case BaseDirectory::AppData: return under(folder(BaseFolder::RoamingData, sources), sources.identifier);
+    case BaseDirectory::AppLocalData: return under(folder(BaseFolder::LocalData, sources), sources.identifier);
+    case BaseDirectory::AppCache: return under(folder(BaseFolder::Cache, sources), sources.identifier);
     case BaseDirectory::AppLog:
-      return under(under(folder(os::BaseFolder::Data, sources), sources.identifier), log_folder);
-    case BaseDirectory::Desktop: return folder(os::BaseFolder::Desktop, sources);
-    case BaseDirectory::Executable: return folder(os::BaseFolder::Executables, sources);
-    case BaseDirectory::Font: return under(folder(os::BaseFolder::Data, sources), font_folder);
-    case BaseDirectory::Home: return folder(os::BaseFolder::Home, sources);
-    case BaseDirectory::Runtime: return folder(os::BaseFolder::Runtime, sources);
-    case BaseDirectory::Template: return folder(os::BaseFolder::Templates, sources);
+      return under(under(folder(BaseFolder::LocalData, sources), sources.identifier), log_folder);
+    case BaseDirectory::Desktop: return folder(BaseFolder::Desktop, sources);
+    case BaseDirectory::Executable: return folder(BaseFolder::Executables, sources);
+    case BaseDirectory::Font: return folder(BaseFolder::Fonts, sources);
+    case BaseDirectory::Home: return folder(BaseFolder::Home, sources);
+    case BaseDirectory::Runtime: return folder(BaseFolder::Runtime, sources);
+    case BaseDirectory::Template: return folder(BaseFolder::Templates, sources);
   }
   return std::nullopt;
 }

@@ -28,16 +28,15 @@ void from_json(const nlohmann::json& value, DirectoryArgument& argument);
 inline constexpr std::string_view unknown_path = "unknown path";
 
 struct FolderSources {
-  os::EnvironmentReader environment;
+  os::FolderLookup folder_of;
   std::string identifier;
   // The folder that holds the executable.
   std::filesystem::path resource_folder;
 };
 
-// On Linux: the XDG folders of os::base_folder; the local and roaming data folders are both
-// the data folder; executable is ~/.local/bin, font the data folder's "fonts", runtime
-// $XDG_RUNTIME_DIR; temp is $TMPDIR, else /tmp. Fails with unknown_path when a folder cannot
-// be found (no $HOME, no $XDG_RUNTIME_DIR).
+// The system's folders as os::base_folder finds them, the application's under them by the
+// identifier. Fails with unknown_path when the system has no such folder (on Windows: font,
+// executable and runtime; here, e.g., no $HOME).
 Result<std::filesystem::path> base_directory(BaseDirectory directory, const FolderSources& sources);
 
 }  // namespace questry::bridge::plugins::path

@@ -30,7 +30,8 @@ const config::SecuritySettings& security(bool with_policy) {
 // A fresh handler per answer, with nonces counted from zero, so answers compare whole.
 assets::AppLocalResponse answer(std::string_view url, bool with_policy) {
   std::uint64_t counter = 0;
-  const assets::AppLocalHandler handler(assets::built_in_assets(), security(with_policy), [&counter] { return ++counter; });
+  const assets::AppLocalHandler handler(assets::built_in_assets(), security(with_policy), std::string(webview_origin),
+                                        [&counter] { return ++counter; });
   return handler.answer(url, webview_origin);
 }
 

@@ -61,7 +61,7 @@ int run_program(shell::Platform& platform, const ContextBuilder& build_context,
                                                     shell.context().config.identifier));
   if (auto built = shell.build(bridge::plugins::core_modules(
           shell.channel_queue(), shell.event_bus(), shell.window_directory(), shell.webview_hosts(), shell.resources(), shell.context(),
-          [&platform](std::string_view name) { return platform.environment_variable(name); })); !built) {
+          platform.forms(), [&platform](std::string_view name) { return platform.environment_variable(name); })); !built) {
     return fatal("error while running the Varnel Questry desktop app: " + built.error().message);
   }
   const auto exit_code = shell.run();

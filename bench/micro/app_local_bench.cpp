@@ -7,7 +7,6 @@
 #include "allocation_count.hpp"
 #include "require.hpp"
 #include "assets/app_local_handler.hpp"
-#include "assets/app_local_origin.hpp"
 #include "assets/webview_origin.hpp"
 #include "shell/start_url.hpp"
 #include "startup_parts.hpp"
@@ -18,9 +17,11 @@ namespace {
 // `path` is asked for by the main window's web view, whose origin every answer names.
 void app_local_answer(benchmark::State& state, std::string_view path) {
   const config::AppContext context = built_in_context();
-  const std::string origin = assets::webview_origin(shell::resolve_start_url(context.config.app.windows.front().url));
-  const assets::AppLocalHandler handler(context.assets, context.config.app.security, [] { return std::uint64_t{4}; });
-  const std::string url = std::string(assets::app_local_origin) + std::string(path);
+  const auto forms = config::PlatformForms::linux_forms();
+  const std::string origin = assets::webview_origin(shell::resolve_start_url(context.config.app.windows.front().url, forms));
+  const assets::AppLocalHandler handler(context.assets, context.config.app.security, forms.app_local_origin(),
+                                        [] { return std::uint64_t{4}; });
+  const std::string url = forms.app_local_origin() + std::string(path);
 
   const auto first = handler.answer(url, origin);
   require(first.status == 200 && !first.body.empty(), "the fallback page is not served for " + url);

@@ -13,7 +13,7 @@ namespace {
 void invoke_script_render(benchmark::State& state) {
   RunningShell running;
   const auto& key = running.shell().invoke_key().text();
-  const auto platform = bridge::ScriptPlatform::linux_scripts();
+  const auto platform = config::PlatformForms::linux_forms();
   for (auto _ : state) {
     auto script = bridge::render_invoke_script(platform);
     auto keyed = bridge::render_keyed_channel_script(key, platform);
@@ -29,11 +29,12 @@ void webview_init_scripts(benchmark::State& state) {
   auto& shell = running.shell();
   shell::TaskPool tasks(1);
   bridge::acl::ProtocolRegistry protocols;
-  const bridge::Dispatcher dispatcher(shell.invoke_key(), shell.context().capabilities, protocols, shell.plugins());
+  const bridge::Dispatcher dispatcher(shell.invoke_key(), shell.context().capabilities, protocols,
+                                      config::OriginForm::CustomScheme, shell.plugins());
   shell::WebviewBridge bridge(
       running.platform(), tasks, shell.context(), shell.plugins(), dispatcher, protocols, shell.channel_queue(),
-      bridge::render_invoke_script(bridge::ScriptPlatform::linux_scripts()),
-      bridge::render_keyed_channel_script(shell.invoke_key().text(), bridge::ScriptPlatform::linux_scripts()),
+      bridge::render_invoke_script(config::PlatformForms::linux_forms()),
+      bridge::render_keyed_channel_script(shell.invoke_key().text(), config::PlatformForms::linux_forms()),
       [&shell](const shell::WebviewAddress& address) { return shell.windows().webview(address); });
   const auto& address = running.main_address();
   const bool use_https_scheme = shell.context().config.app.windows.front().use_https_scheme;

@@ -17,7 +17,7 @@ std::unique_ptr<shell::Shell> build_shell(testing::FakePlatform& platform, confi
   auto shell = std::make_unique<shell::Shell>(platform, std::move(context), shell::PluginRegistry{}, std::move(invoke_key));
   const auto built = shell->build(bridge::plugins::core_modules(
       shell->channel_queue(), shell->event_bus(), shell->window_directory(), shell->webview_hosts(),
-      shell->resources(), shell->context(),
+      shell->resources(), shell->context(), platform.forms(),
       [&platform](std::string_view name) { return platform.environment_variable(name); }));
   if (!built) throw std::runtime_error(built.error().message);
   return shell;

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <optional>
 
-#include "assets/app_local_origin.hpp"
 #include "assets/mime_sniff.hpp"
 #include "assets/text_decoding.hpp"
 
@@ -56,10 +55,10 @@ Result<void> check_header_values(const Headers& headers) {
 }
 
 // What follows the host, without query or fragment; empty for a URL of another origin.
-std::string_view request_path(std::string_view url) {
+std::string_view request_path(std::string_view url, std::string_view origin) {
   url = url.substr(0, url.find_first_of("?#"));
-  if (!url.starts_with(app_local_origin)) return {};
-  url.remove_prefix(app_local_origin.size());
+  if (!url.starts_with(origin)) return {};
+  url.remove_prefix(origin.size());
   return url.empty() || url.front() == '/' ? url : std::string_view{};
 }
 
@@ -93,8 +92,8 @@ Result<FoundAsset> find_asset(const AssetStore& store, const std::string& path) 
 }  // namespace
 
 AppLocalHandler::AppLocalHandler(const AssetStore& store, const config::SecuritySettings& security,
-                                 RandomSource random)
-    : store_(store), security_(security), random_(std::move(random)) {}
+                                 std::string origin, RandomSource random)
+    : store_(store), security_(security), origin_(std::move(origin)), random_(std::move(random)) {}
 
 AppLocalResponse AppLocalHandler::answer(std::string_view request_url, std::string_view webview_origin) const {
   auto served = serve(request_url, webview_origin);
@@ -118,7 +117,7 @@ Result<AppLocalResponse> AppLocalHandler::serve(std::string_view request_url, st
   response.headers.emplace_back("Access-Control-Allow-Origin", webview_origin);
   if (auto checked = check_header_values(response.headers); !checked) return std::unexpected(checked.error());
 
-  const std::string path = asset_path(request_path(request_url));
+  const std::string path = asset_path(request_path(request_url, origin_));
   auto found = find_asset(store_, path);
   if (!found) return std::unexpected(found.error());
   response.body = std::move(found->bytes);

@@ -22,7 +22,9 @@ struct AppLocalResponse {
 // that too. The store and the settings must outlive the handler.
 class AppLocalHandler {
  public:
-  AppLocalHandler(const AssetStore& store, const config::SecuritySettings& security, RandomSource random);
+  // Serves the URLs under `origin`, the app-local origin as the platform's engine writes it.
+  AppLocalHandler(const AssetStore& store, const config::SecuritySettings& security, std::string origin,
+                  RandomSource random);
 
   // Only the URL is looked at; the method, headers and body of the request do not matter.
   AppLocalResponse answer(std::string_view request_url, std::string_view webview_origin) const;
@@ -32,6 +34,7 @@ class AppLocalHandler {
 
   const AssetStore& store_;
   const config::SecuritySettings& security_;
+  std::string origin_;
   RandomSource random_;
 };
 

@@ -5,8 +5,14 @@
 namespace questry::bridge {
 
 Dispatcher::Dispatcher(const InvokeKey& key, const acl::CapabilitySet& capabilities,
-                       const acl::ProtocolRegistry& protocols, const shell::PluginRegistry& plugins, std::FILE* log)
-    : key_(key), capabilities_(capabilities), protocols_(protocols), plugins_(plugins), log_(log) {}
+                       const acl::ProtocolRegistry& protocols, config::OriginForm origin_form,
+                       const shell::PluginRegistry& plugins, std::FILE* log)
+    : key_(key),
+      capabilities_(capabilities),
+      protocols_(protocols),
+      origin_form_(origin_form),
+      plugins_(plugins),
+      log_(log) {}
 
 bool Dispatcher::admits(std::string_view invoke_key) const {
   if (key_.matches(invoke_key)) return true;
@@ -17,7 +23,7 @@ bool Dispatcher::admits(std::string_view invoke_key) const {
 
 void Dispatcher::dispatch(InvokeRequest request, const Caller& caller, Responder respond) const {
   if (!admits(request.invoke_key)) return;
-  const auto origin = acl::classify_origin(request.url, protocols_);
+  const auto origin = acl::classify_origin(request.url, protocols_, origin_form_);
   auto access = acl::authorize(capabilities_, request.cmd, caller.window_label, caller.webview_label, origin);
   if (!access) return respond(InvokeResponse::error(access.error().message));
 

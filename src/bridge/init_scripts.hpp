@@ -4,6 +4,8 @@
 #include <string_view>
 #include <vector>
 
+#include "config/platform_forms.hpp"
+
 namespace questry::bridge {
 
 struct InitScript {
@@ -12,37 +14,25 @@ struct InitScript {
   bool main_frame_only;
 };
 
-// What the scripts need to know about the platform they run on.
-struct ScriptPlatform {
-  std::string os_name;
-  std::string path_separator;
-  std::string path_delimiter;
-  // Where the ipc scheme is served: the command name, percent-encoded, follows.
-  std::string ipc_base;
-
-  static ScriptPlatform linux_scripts();
-  static ScriptPlatform windows_scripts();
-};
-
 // The invoke transport of the page's world; rendered once per run, shared by every web view. It
 // holds no key: it sends through the keyed channel.
-std::string render_invoke_script(const ScriptPlatform& platform);
+std::string render_invoke_script(const config::PlatformForms& platform);
 
 // The keyed channel, the one script that holds the run's invoke key: a function of a document
 // id and an answer function, run by the web view host in every document in a script world of
 // its own, out of reach of page scripts.
-std::string render_keyed_channel_script(std::string_view invoke_key, const ScriptPlatform& platform);
+std::string render_keyed_channel_script(std::string_view invoke_key, const config::PlatformForms& platform);
 
 // The list of one web view: identity, invoke, metadata and bundle (main frame only), then each
 // plugin script in the given order, wrapped in its own immediately called function.
 std::vector<InitScript> assemble_init_scripts(const std::string& invoke_script, std::string_view window_label,
                                               std::string_view webview_label, bool freeze_prototype,
-                                              bool use_https_scheme, const ScriptPlatform& platform,
+                                              bool use_https_scheme, const config::PlatformForms& platform,
                                               const std::vector<std::string>& plugin_scripts);
 
 // The scripts of the core path, event and window plugins, unwrapped.
-std::string path_plugin_script(const ScriptPlatform& platform);
+std::string path_plugin_script(const config::PlatformForms& platform);
 std::string event_plugin_script();
-std::string window_plugin_script(const ScriptPlatform& platform);
+std::string window_plugin_script(const config::PlatformForms& platform);
 
 }  // namespace questry::bridge

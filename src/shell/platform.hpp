@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "config/platform_forms.hpp"
 #include "config/app_context.hpp"
 #include "config/result.hpp"
 #include "config/window_settings.hpp"
@@ -132,6 +133,9 @@ class Platform {
  public:
   virtual ~Platform() = default;
 
+  // How this platform's engine writes the program's own addresses, and what pages are told of
+  // the system.
+  virtual const config::PlatformForms& forms() const = 0;
   // Fills `bytes` from the operating system's cryptographic random generator.
   virtual void fill_random(std::span<std::uint8_t> bytes) = 0;
   virtual std::optional<std::string> environment_variable(std::string_view name) = 0;

@@ -13,10 +13,10 @@ Shell::Shell(Platform& platform, config::AppContext context, PluginRegistry plug
       plugins_(std::move(plugins)),
       invoke_key_(std::move(invoke_key)),
       channel_queue_([&platform] { return random_integer<std::uint32_t>(platform); }),
-      dispatcher_(invoke_key_, context_.capabilities, protocols_, plugins_),
+      dispatcher_(invoke_key_, context_.capabilities, protocols_, platform.forms().origin_form, plugins_),
       bridge_(platform, tasks_, context_, plugins_, dispatcher_, protocols_, channel_queue_,
-              bridge::render_invoke_script(bridge::ScriptPlatform::linux_scripts()),
-              bridge::render_keyed_channel_script(invoke_key_.text(), bridge::ScriptPlatform::linux_scripts()),
+              bridge::render_invoke_script(platform.forms()),
+              bridge::render_keyed_channel_script(invoke_key_.text(), platform.forms()),
               [this](const WebviewAddress& address) { return windows_.webview(address); }),
       windows_(platform, plugins_, context_, bridge_,
                WindowHost::Hooks{

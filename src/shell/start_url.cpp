@@ -1,6 +1,5 @@
 #include "shell/start_url.hpp"
 
-#include "assets/app_local_origin.hpp"
 
 namespace questry::shell {
 namespace {
@@ -11,22 +10,25 @@ std::string rooted(std::string_view path) {
 }
 
 struct Resolver {
+  const config::PlatformForms& forms;
+
   std::string operator()(const config::StartUrl::External& external) const { return external.url.to_string(); }
   std::string operator()(const config::StartUrl::AppPath& app) const {
-    return std::string(assets::app_local_origin) + rooted(app.path);
+    return forms.app_local_origin() + rooted(app.path);
   }
   std::string operator()(const config::StartUrl::CustomProtocol& custom) const {
     config::Url url = custom.url;
-    url.path = rooted(url.path);
-    url.host = "localhost";
-    url.port.reset();
-    url.has_authority = true;
-    return url.to_string();
+    std::string address = forms.local_origin(url.scheme) + rooted(url.path);
+    if (url.query) address += "?" + *url.query;
+    if (url.fragment) address += "#" + *url.fragment;
+    return address;
   }
 };
 
 }  // namespace
 
-std::string resolve_start_url(const config::StartUrl& start) { return std::visit(Resolver{}, start.value); }
+std::string resolve_start_url(const config::StartUrl& start, const config::PlatformForms& forms) {
+  return std::visit(Resolver{forms}, start.value);
+}
 
 }  // namespace questry::shell

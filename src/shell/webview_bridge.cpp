@@ -1,6 +1,5 @@
 #include "shell/webview_bridge.hpp"
 
-#include "assets/app_local_origin.hpp"
 #include "bridge/channel/response_channel.hpp"
 #include "bridge/init_scripts.hpp"
 #include "bridge/ipc/message_reply.hpp"
@@ -10,7 +9,6 @@
 namespace questry::shell {
 namespace {
 
-constexpr std::string_view app_local_scheme = assets::app_local_origin.substr(0, assets::app_local_origin.find(':'));
 constexpr std::string_view ipc_scheme = "ipc";
 
 }  // namespace
@@ -28,8 +26,9 @@ WebviewBridge::WebviewBridge(Platform& platform, TaskPool& tasks, const config::
       invoke_script_(std::move(invoke_script)),
       keyed_channel_script_(std::move(keyed_channel_script)),
       find_(std::move(find)),
-      app_local_(context.assets, context.config.app.security, [&platform] { return random_integer<std::uint64_t>(platform); }) {
-  protocols.add(std::string(app_local_scheme));
+      app_local_(context.assets, context.config.app.security, platform.forms().app_local_origin(),
+                 [&platform] { return random_integer<std::uint64_t>(platform); }) {
+  protocols.add(std::string(config::app_local_scheme));
 }
 
 std::vector<CustomProtocol> WebviewBridge::protocols(const WebviewAddress& address, std::string webview_origin) {
@@ -37,7 +36,7 @@ std::vector<CustomProtocol> WebviewBridge::protocols(const WebviewAddress& addre
 }
 
 CustomProtocol WebviewBridge::app_local_protocol(std::string webview_origin) {
-  return CustomProtocol{std::string(app_local_scheme),
+  return CustomProtocol{std::string(config::app_local_scheme),
                         [this, origin = std::move(webview_origin)](ProtocolRequest request, ProtocolResponder respond) {
                           // Answered off the UI thread: each request decompresses its asset afresh.
                           tasks_.spawn([this, origin, url = std::move(request.url), respond = std::move(respond)] {
@@ -72,7 +71,7 @@ std::vector<std::string> WebviewBridge::init_scripts(const WebviewAddress& addre
   });
   const auto entries = bridge::assemble_init_scripts(
       invoke_script_, address.window_label, address.webview_label, context_.config.app.security.freeze_prototype,
-      use_https_scheme, bridge::ScriptPlatform::linux_scripts(), plugin_scripts);
+      use_https_scheme, platform_.forms(), plugin_scripts);
   std::vector<std::string> scripts;
   for (const auto& entry : entries) scripts.push_back(entry.script);
   return scripts;

@@ -15,10 +15,10 @@ std::optional<config::Color> webview_background(std::optional<config::Color> col
   return color;
 }
 
-WebviewAttributes webview_attributes(const config::WindowSettings& settings) {
+WebviewAttributes webview_attributes(const config::WindowSettings& settings, const config::PlatformForms& forms) {
   WebviewAttributes attributes;
   attributes.label = settings.label;
-  attributes.url = resolve_start_url(settings.url);
+  attributes.url = resolve_start_url(settings.url, forms);
   attributes.user_agent = settings.user_agent;
   attributes.drag_drop_enabled = settings.drag_drop_enabled;
   attributes.zoom_hotkeys_enabled = settings.zoom_hotkeys_enabled;
@@ -103,7 +103,7 @@ Result<void> WindowHost::create_webview(WindowRecord& record, const config::Wind
   const std::uint64_t window_id = record.id;
   const std::string label = settings.label;
   const WebviewAddress address{window_id, record.label, label};
-  WebviewAttributes attributes = webview_attributes(settings);
+  WebviewAttributes attributes = webview_attributes(settings, platform_.forms());
   attributes.protocols = bridge_.protocols(address, assets::webview_origin(attributes.url));
   attributes.init_scripts = bridge_.init_scripts(address, settings.use_https_scheme);
   attributes.keyed_channel_script = bridge_.keyed_channel_script();

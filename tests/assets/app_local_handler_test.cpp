@@ -19,7 +19,7 @@ std::uint64_t no_random() {
 
 AppLocalResponse answer(const AssetStore& store, std::string_view url, const config::SecuritySettings& security = {},
                         RandomSource random = no_random) {
-  return AppLocalHandler(store, security, std::move(random)).answer(url, dashboard);
+  return AppLocalHandler(store, security, "questry://localhost", std::move(random)).answer(url, dashboard);
 }
 
 Headers page_headers(std::string mime) {

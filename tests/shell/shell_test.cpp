@@ -110,7 +110,7 @@ TEST(ShellBuild, RegistersTheBuiltInModulesAfterTheProgramPluginsAndInitializesT
   Shell shell(platform, std::move(context), std::move(registry), test_key());
 
   auto modules = bridge::plugins::core_modules(shell.channel_queue(), shell.event_bus(), shell.window_directory(), shell.webview_hosts(), shell.resources(), shell.context(),
-                                                 [](std::string_view) { return std::nullopt; });
+                                                 platform.forms(), [](std::string_view) { return std::nullopt; });
   modules.insert(modules.begin() + 1, std::make_shared<Recorder>("module", journal));
   ASSERT_TRUE(shell.build(std::move(modules)));
 

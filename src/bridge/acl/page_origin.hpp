@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "config/platform_forms.hpp"
+
 namespace questry::bridge::acl {
 
 // Where an invoking page lives: served by the host itself (local) or anywhere else
@@ -37,16 +39,6 @@ class ProtocolRegistry {
   std::set<std::string, std::less<>> names_;
 };
 
-// How the engine addresses host-served protocols: as `<name>://localhost` (custom schemes,
-// this platform) or as `http(s)://<name>.localhost` (engines that only hand http(s) to the host).
-enum class OriginForm { CustomScheme, LocalhostSubdomain };
-
-#ifdef _WIN32
-inline constexpr OriginForm native_origin_form = OriginForm::LocalhostSubdomain;
-#else
-inline constexpr OriginForm native_origin_form = OriginForm::CustomScheme;
-#endif
-
 // Local when the page is on the app-local origin (or on the address of another registered
 // protocol that serves pages; the ipc scheme serves none and is never registered); remote
 // otherwise, including every URL that does not parse.
@@ -61,7 +53,6 @@ inline constexpr OriginForm native_origin_form = OriginForm::CustomScheme;
 // away, or a function kept from an earlier document, speaks only for its own document, and a
 // document that is no longer its frame's cannot post at all. Referer, option headers and
 // members of a posted message are the page's word and decide nothing.
-PageOrigin classify_origin(std::string_view page_url, const ProtocolRegistry& protocols,
-                           OriginForm form = native_origin_form);
+PageOrigin classify_origin(std::string_view page_url, const ProtocolRegistry& protocols, config::OriginForm form);
 
 }  // namespace questry::bridge::acl

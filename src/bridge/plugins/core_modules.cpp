@@ -18,8 +18,8 @@ std::vector<std::shared_ptr<shell::Plugin>> core_modules(ChannelQueue& queue, Ev
                                                          const webview::WebviewHosts& webviews,
                                                          ResourceTables& resources,
                                                          const config::AppContext& context,
+                                                         const config::PlatformForms& platform,
                                                          os::EnvironmentReader environment) {
-  const auto platform = ScriptPlatform::linux_scripts();
   std::vector<std::shared_ptr<shell::Plugin>> modules;
   modules.push_back(std::make_shared<path::PathPlugin>(
       path::FolderSources{os::folder_lookup(std::move(environment)), context.config.identifier, os::executable_folder()},

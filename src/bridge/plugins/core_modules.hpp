@@ -17,12 +17,13 @@ namespace questry::bridge::plugins {
 // webview, app, resources, image, menu, then the channel module serving `queue`; the event
 // module works on `events`, the window, webview and menu modules on `windows` and `webviews`,
 // the resources, image and menu modules share `resources`, the app and path modules answer
-// from `context` and `environment`.
+// from `context` and `environment`; the path and window scripts are told `forms`.
 std::vector<std::shared_ptr<shell::Plugin>> core_modules(ChannelQueue& queue, EventBus& events,
                                                          window::WindowDirectory& windows,
                                                          const webview::WebviewHosts& webviews,
                                                          ResourceTables& resources,
                                                          const config::AppContext& context,
+                                                         const config::PlatformForms& forms,
                                                          os::EnvironmentReader environment);
 
 }  // namespace questry::bridge::plugins

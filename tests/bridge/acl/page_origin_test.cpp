@@ -11,10 +11,10 @@ TEST(ClassifyOrigin, LocalOnlyOnTheAppLocalOriginOrARegisteredProtocol) {
   ProtocolRegistry protocols;
   protocols.add("questry");
   protocols.add("pages");
-  constexpr auto custom = OriginForm::CustomScheme;
-  constexpr auto subdomain = OriginForm::LocalhostSubdomain;
+  constexpr auto custom = config::OriginForm::CustomScheme;
+  constexpr auto subdomain = config::OriginForm::LocalhostSubdomain;
   struct Case {
-    OriginForm form;
+    config::OriginForm form;
     std::string_view url;
     bool local;
   };

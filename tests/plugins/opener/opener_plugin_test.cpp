@@ -125,7 +125,10 @@ class OpenPathTest : public OpenerTest {
     fs::create_directories(root / "docs" / "deep");
     fs::create_directories(root / "outside");
     for (const auto* name : {"docs/a.txt", "docs/.hidden", "docs/deep/b.txt", "outside/secret.txt"}) std::ofstream(root / name) << "x";
-    fs::create_symlink(root / "outside" / "secret.txt", root / "docs" / "link.txt");
+    std::error_code no_links;
+    fs::create_symlink(root / "outside" / "secret.txt", root / "docs" / "link.txt", no_links);
+    // Wine, and Windows without the right to make them, have no symbolic links to resolve.
+    if (no_links) GTEST_SKIP() << "no symbolic links here: " << no_links.message();
     grant_scope().allow = {ScopeValue{{"path", (root / "docs" / "*").string()}}};
   }
   void TearDown() override { fs::remove_all(root); }

@@ -1,0 +1,14 @@
+#include "config/platform_forms.hpp"
+
+namespace questry::config {
+
+std::string PlatformForms::local_origin(std::string_view scheme) const {
+  if (origin_form == OriginForm::CustomScheme) return std::string(scheme) + "://localhost";
+  return "http://" + std::string(scheme) + ".localhost";
+}
+
+PlatformForms PlatformForms::linux_forms() { return {"linux", "/", ":", OriginForm::CustomScheme}; }
+
+PlatformForms PlatformForms::windows_forms() { return {"windows", "\\", ";", OriginForm::LocalhostSubdomain}; }
+
+}  // namespace questry::config

@@ -54,10 +54,10 @@ def files_in(folder):
 
 
 class GuardTest(ProgramTest):
-    def start_page(self, script, style=TARGET_STYLE, home=None):
+    def start_page(self, script, style=TARGET_STYLE, **app_options):
         self.dashboard.pages["/dashboard"] = page(script, style)
         self.dashboard.pages["/ping"] = ("text/plain", "pong")
-        self.app = harness.App(self.display, home=home)
+        self.app = harness.App(self.display, **app_options)
         self.addCleanup(self.app.close)
         self.wid = self.app.wait_window()
         return self.wid

@@ -1,0 +1,174 @@
+"""Downloads the user starts: a new file under a free name in the download folder, never one
+that replaces or removes a file already there; "Save … As…" from the context menu asks where;
+a bar over the page shows progress, then Open and Show in folder; closing the window while a
+download runs asks first."""
+
+import hashlib
+import os
+import re
+import shutil
+import tempfile
+import threading
+import unittest
+
+import harness
+from test_page_guards import GuardTest, files_in, page, TARGET_STYLE
+
+PAYLOAD = b"id,value\n1,42\n"
+SEEDED = b"the user's own file\n"
+BIG_SIZE = 50 * 1000 * 1000
+BAR_BACKGROUND = "#1A1C27"
+BAR_STRIP = 80  # the bottom of the page, where the bars are
+BUTTON = "#333333"  # the dark theme's buttons, a gradient around this
+BUTTON_TOLERANCE = 4
+BAR = re.compile(r"^download bar: (.*?): (.*)$", re.M)
+
+
+def attachment(name, body=PAYLOAD, pause=None):
+    return harness.Reply(headers={"Content-Type": "application/octet-stream",
+                                  "Content-Disposition": 'attachment; filename="%s"' % name},
+                         body=body, pause=pause)
+
+
+def big_body():
+    # Not one repeated byte, so a chunk written twice or out of place shows.
+    block = hashlib.sha256(b"questry").digest() * 4096
+    return (block * (BIG_SIZE // len(block) + 1))[:BIG_SIZE]
+
+
+class DownloadTest(GuardTest):
+    def make_home(self, download_folder="Downloads", seeds=(), user_dirs=None):
+        """A home with the download folder (relative to it, "" for none) holding the seeds; the
+        user-dirs.dirs text, if given, is the desktop's record of its folders."""
+        home = tempfile.mkdtemp(prefix="questry-home-")
+        self.addCleanup(shutil.rmtree, home, True)
+        self.folder = os.path.join(home, download_folder)
+        os.makedirs(self.folder, exist_ok=True)
+        for name, content in seeds:
+            with open(os.path.join(self.folder, name), "wb") as f:
+                f.write(content)
+        if user_dirs is not None:
+            os.makedirs(os.path.join(home, ".config"), exist_ok=True)
+            with open(os.path.join(home, ".config", "user-dirs.dirs"), "w") as f:
+                f.write(user_dirs)
+        return home
+
+    def start_downloads_page(self, home, path="/report.csv", **app_options):
+        """The program on a page where each click downloads `path`."""
+        wid = self.start_page("""
+            document.getElementById('target').addEventListener('click', () => {
+              location.href = %r;
+            });
+            report({kind: 'ready'});
+        """ % path, home=home, **app_options)
+        self.report("ready")
+        return wid
+
+    def bar_states(self):
+        return BAR.findall(self.app.stderr_text())
+
+    def wait_bar(self, predicate, message):
+        """The first (name, state) line of the download bar that predicate accepts."""
+        def seen():
+            return next((line for line in self.bar_states() if predicate(*line)), None)
+        try:
+            return harness.wait_until(seen, 60, message)
+        except AssertionError as error:
+            raise AssertionError("%s; bar states: %r" % (error, self.bar_states()))
+
+    def wait_done(self, count=1):
+        def done():
+            found = [state[len("done "):] for _, state in self.bar_states() if state.startswith("done ")]
+            return found if len(found) >= count else None
+        return harness.wait_until(done, 60, "%d finished downloads; bar states: %r" % (count, self.bar_states()))
+
+
+class FreeNames(DownloadTest):
+    CASES = (
+        # (download folder, user-dirs.dirs)
+        ("Downloads", None),
+        ("Papers", 'XDG_DOWNLOAD_DIR="$HOME/Papers"\n'),
+        # Without a download folder, the home folder, where the user's own files are.
+        ("", None),
+    )
+
+    def test_an_existing_name_is_kept_and_the_download_takes_the_next_free_one(self):
+        for folder, user_dirs in self.CASES:
+            with self.subTest(folder=folder):
+                # Another download's partial file holds "report (1).csv".
+                seeds = (("report.csv", SEEDED), ("report (1).csv.part", SEEDED))
+                home = self.make_home(folder, seeds, user_dirs)
+                self.dashboard.pages["/report.csv"] = attachment("report.csv")
+                wid = self.start_downloads_page(home)
+                self.click()
+                [first] = self.wait_done(1)
+                self.click()
+                second = self.wait_done(2)[1]
+                self.assertEqual((first, second), (os.path.join(self.folder, "report (2).csv"),
+                                                   os.path.join(self.folder, "report (3).csv")))
+                expected = {"report.csv": SEEDED, "report (1).csv.part": SEEDED,
+                            "report (2).csv": PAYLOAD, "report (3).csv": PAYLOAD}
+                self.assertEqual({name: content for name, content in files_in(self.folder).items()
+                                  if not name.startswith(".")}, expected)
+                self.app.close()
+
+
+class Indicator(DownloadTest):
+    def bar_strip(self):
+        left, top, width, height = harness.client_geometry(self.display, self.wid)
+        return left, top + height - BAR_STRIP, width, BAR_STRIP
+
+    def buttons(self, count):
+        """Root coordinates of the centres of the bar's buttons, left to right, once it has `count`."""
+        rect = self.bar_strip()
+        found = []
+
+        def centres(shot):
+            rows = shot.bands(BUTTON, BUTTON_TOLERANCE)
+            if not rows:
+                return False
+            # A row near the buttons' top edge, above their text.
+            y = rows[0][1] + 2
+            mask = shot.mask(BUTTON, BUTTON_TOLERANCE)[y * shot.width:(y + 1) * shot.width]
+            runs = [m.span() for m in re.finditer(b"\x01{20,}", mask)]
+            found[:] = [(rect[0] + (a + b) // 2, rect[1] + y + 8) for a, b in runs]
+            return len(found) == count
+        harness.wait_screenshot(self.display, rect, centres, message="%d buttons on the bar" % count)
+        return found
+
+    def test_a_large_download_shows_its_progress_then_opens_and_shows_its_file(self):
+        body = big_body()
+        resume = threading.Event()
+        self.addCleanup(resume.set)
+        self.dashboard.pages["/big.bin"] = attachment("big.bin", body, pause=(BIG_SIZE * 2 // 5, resume))
+        self.wid = self.start_downloads_page(self.make_home(), "/big.bin",
+                                             opened_types=("application/octet-stream", "inode/directory"))
+        self.click()
+        # Held at 40 %: the bar shows it, with Cancel, and no file has the download's name yet.
+        self.wait_bar(lambda name, state: name == "big.bin" and state == "40%", "the bar at 40 %")
+        self.buttons(1)
+        self.assertEqual([name for name in files_in(self.folder) if not name.startswith("big.bin.part")], [])
+        resume.set()
+        [path] = self.wait_done()
+        self.assertEqual(path, os.path.join(self.folder, "big.bin"))
+        percents = [int(state[:-1]) for _, state in self.bar_states() if state.endswith("%")]
+        self.assertEqual(percents, sorted(set(percents)), "progress went back or repeated")
+        self.assertEqual(percents[-1], 100)
+        self.assertEqual(list(files_in(self.folder)), ["big.bin"])
+        with open(path, "rb") as f:
+            self.assertEqual(hashlib.sha256(f.read()).digest(), hashlib.sha256(body).digest())
+
+        open_button, show_button, dismiss_button = self.buttons(3)
+        # With no file manager on the bus, Show in folder opens the folder itself.
+        for button, opened in ((open_button, path), (show_button, self.folder)):
+            self.xdotool("mousemove", *button, "click", "1", "mousemove", "0", "0")
+            harness.wait_until(lambda: "x-www-browser " + opened in self.app.external_opens(), 30,
+                               "%s opened; opens: %r" % (opened, self.app.external_opens()))
+        self.xdotool("mousemove", *dismiss_button, "click", "1", "mousemove", "0", "0")
+        self.wait_bar(lambda name, state: state == "dismissed", "the bar dismissed")
+        harness.wait_screenshot(self.display, self.bar_strip(), lambda shot: shot.count(BAR_BACKGROUND) == 0,
+                                message="the bar gone")
+
+
+if __name__ == "__main__":
+    unittest.main()

@@ -3,6 +3,7 @@ that replaces or removes a file already there; "Save … As…" from the context
 a bar over the page shows progress, then Open and Show in folder; closing the window while a
 download runs asks first."""
 
+import base64
 import hashlib
 import os
 import re
@@ -21,6 +22,13 @@ BAR_BACKGROUND = "#1A1C27"
 BAR_STRIP = 80  # the bottom of the page, where the bars are
 BUTTON = "#333333"  # the dark theme's buttons, a gradient around this
 BUTTON_TOLERANCE = 4
+# One blue pixel; its base64 ends in the tail the engine would name the file after.
+PNG_BASE64 = "iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAIAAACQd1PeAAAADElEQVR4nGNgYPgPAAEDAQAIicLsAAAAAElFTkSuQmCC"
+PNG = base64.b64decode(PNG_BASE64)
+MENU_TEXT = "#EEEEEC"  # the dark theme's menu text
+MENU_TEXT_TOLERANCE = 40
+SAVE_IMAGE_ENTRY = 1  # after "Open Image in New Window"
+SAVE_DIALOG_TITLE = "Save File"
 BAR = re.compile(r"^download bar: (.*?): (.*)$", re.M)
 
 
@@ -168,6 +176,93 @@ class Indicator(DownloadTest):
         self.wait_bar(lambda name, state: state == "dismissed", "the bar dismissed")
         harness.wait_screenshot(self.display, self.bar_strip(), lambda shot: shot.count(BAR_BACKGROUND) == 0,
                                 message="the bar gone")
+
+
+class SaveAs(DownloadTest):
+    def choose_menu_entry(self, position):
+        """Right-clicks the page's image, waits for the context menu beside the pointer and
+        clicks its entry at `position`, counted from 0, found by its line of text."""
+        left, top, width, height = harness.client_geometry(self.display, self.wid)
+        x, y = left + width // 2, top + height // 2
+        self.xdotool("mousemove", x, y, "click", "3")
+        rect = (x, y, 300, 200)
+        shot = harness.wait_screenshot(self.display, rect,
+                                       lambda shot: len(shot.bands(MENU_TEXT, MENU_TEXT_TOLERANCE)) > position,
+                                       message="the context menu over the image")
+        text_left, text_top, text_right, text_bottom = shot.bands(MENU_TEXT, MENU_TEXT_TOLERANCE)[position]
+        self.xdotool("mousemove", x + (text_left + text_right) // 2, y + (text_top + text_bottom) // 2, "click", "1")
+
+    def test_save_image_as_asks_where_and_offers_a_name_from_its_type(self):
+        # The name offered is taken: the dialog asks before replacing it.
+        home = self.make_home(seeds=(("image.png", SEEDED),))
+        elsewhere = tempfile.mkdtemp(prefix="questry-chosen-")
+        self.addCleanup(shutil.rmtree, elsewhere, True)
+        self.wid = self.start_page("""
+            const img = document.createElement('img');
+            img.src = 'data:image/png;base64,%s';
+            img.style = 'width: 100%%; height: 100%%';
+            document.getElementById('target').appendChild(img);
+            img.onload = () => report({kind: 'ready'});
+        """ % PNG_BASE64, home=home)
+        self.report("ready")
+        cases = (
+            # (what is typed into the dialog's name field, where the image lands)
+            (None, os.path.join(self.folder, "image.png")),
+            (os.path.join(elsewhere, "plot.png"), os.path.join(elsewhere, "plot.png")),
+        )
+        for count, (typed, saved) in enumerate(cases, 1):
+            with self.subTest(typed=typed):
+                self.choose_menu_entry(SAVE_IMAGE_ENTRY)
+                dialog = self.wait_dialog(SAVE_DIALOG_TITLE, [self.wid])
+                if typed:
+                    self.xdotool("windowactivate", "--sync", dialog, "key", "ctrl+a", "type", typed)
+                self.press(dialog, "Return")
+                if typed is None:
+                    question = harness.wait_until(
+                        lambda: [w for w in self.app.windows() if w not in (self.wid, dialog)], 30,
+                        "the question whether to replace image.png")[0]
+                    self.assertEqual(files_in(self.folder), {"image.png": SEEDED}, "written before the user chose")
+                    self.press(question, "Return")
+                self.assertEqual(self.wait_done(count)[-1], saved)
+                with open(saved, "rb") as f:
+                    self.assertEqual(f.read(), PNG)
+                self.wait_gone(dialog)
+        self.assertEqual(list(files_in(self.folder)), ["image.png"])
+        self.assertEqual(list(files_in(elsewhere)), ["plot.png"])
+
+
+class CloseWhileDownloading(DownloadTest):
+    QUESTION_TITLE = "Downloads in progress"
+
+    def close_mid_download(self):
+        """Closes the window while big.bin is held at 40 %; returns the question and the hold."""
+        resume = threading.Event()
+        self.addCleanup(resume.set)
+        self.body = big_body()
+        self.dashboard.pages["/big.bin"] = attachment("big.bin", self.body, pause=(BIG_SIZE * 2 // 5, resume))
+        self.wid = self.start_downloads_page(self.make_home(), "/big.bin")
+        self.click()
+        self.wait_bar(lambda name, state: state == "40%", "the bar at 40 %")
+        harness.close_window(self.display, self.wid)
+        return self.wait_dialog(self.QUESTION_TITLE, [self.wid]), resume
+
+    def test_keep_downloading_leaves_the_window_open_and_the_download_completes(self):
+        question, resume = self.close_mid_download()
+        # Keeping is the default answer.
+        self.press(question, "Return")
+        self.wait_gone(question)
+        resume.set()
+        [path] = self.wait_done()
+        with open(path, "rb") as f:
+            self.assertEqual(f.read(), self.body)
+        self.assertEqual(self.app.windows(), [self.wid])
+        self.assertTrue(self.app.running())
+
+    def test_close_and_cancel_exits_and_leaves_no_file(self):
+        question, resume = self.close_mid_download()
+        self.press(question, "alt+c")
+        self.assertEqual(self.app.wait_exit(), 0, self.app.stderr_text()[-4000:])
+        self.assertEqual(files_in(self.folder), {})
 
 
 if __name__ == "__main__":

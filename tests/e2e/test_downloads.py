@@ -8,12 +8,13 @@ import hashlib
 import os
 import re
 import shutil
+import socket
 import tempfile
 import threading
 import unittest
 
 import harness
-from test_page_guards import GuardTest, files_in, page, TARGET_STYLE
+from test_page_guards import GuardTest, files_in
 
 PAYLOAD = b"id,value\n1,42\n"
 SEEDED = b"the user's own file\n"
@@ -63,14 +64,13 @@ class DownloadTest(GuardTest):
 
     def start_downloads_page(self, home, path="/report.csv", **app_options):
         """The program on a page where each click downloads `path`."""
-        wid = self.start_page("""
+        self.start_page("""
             document.getElementById('target').addEventListener('click', () => {
               location.href = %r;
             });
             report({kind: 'ready'});
         """ % path, home=home, **app_options)
         self.report("ready")
-        return wid
 
     def bar_states(self):
         return BAR.findall(self.app.stderr_text())
@@ -90,38 +90,6 @@ class DownloadTest(GuardTest):
             return found if len(found) >= count else None
         return harness.wait_until(done, 60, "%d finished downloads; bar states: %r" % (count, self.bar_states()))
 
-
-class FreeNames(DownloadTest):
-    CASES = (
-        # (download folder, user-dirs.dirs)
-        ("Downloads", None),
-        ("Papers", 'XDG_DOWNLOAD_DIR="$HOME/Papers"\n'),
-        # Without a download folder, the home folder, where the user's own files are.
-        ("", None),
-    )
-
-    def test_an_existing_name_is_kept_and_the_download_takes_the_next_free_one(self):
-        for folder, user_dirs in self.CASES:
-            with self.subTest(folder=folder):
-                # Another download's partial file holds "report (1).csv".
-                seeds = (("report.csv", SEEDED), ("report (1).csv.part", SEEDED))
-                home = self.make_home(folder, seeds, user_dirs)
-                self.dashboard.pages["/report.csv"] = attachment("report.csv")
-                wid = self.start_downloads_page(home)
-                self.click()
-                [first] = self.wait_done(1)
-                self.click()
-                second = self.wait_done(2)[1]
-                self.assertEqual((first, second), (os.path.join(self.folder, "report (2).csv"),
-                                                   os.path.join(self.folder, "report (3).csv")))
-                expected = {"report.csv": SEEDED, "report (1).csv.part": SEEDED,
-                            "report (2).csv": PAYLOAD, "report (3).csv": PAYLOAD}
-                self.assertEqual({name: content for name, content in files_in(self.folder).items()
-                                  if not name.startswith(".")}, expected)
-                self.app.close()
-
-
-class Indicator(DownloadTest):
     def bar_strip(self):
         left, top, width, height = harness.client_geometry(self.display, self.wid)
         return left, top + height - BAR_STRIP, width, BAR_STRIP
@@ -144,13 +112,44 @@ class Indicator(DownloadTest):
         harness.wait_screenshot(self.display, rect, centres, message="%d buttons on the bar" % count)
         return found
 
+
+class FreeNames(DownloadTest):
+    CASES = (
+        # (download folder, user-dirs.dirs)
+        ("Downloads", None),
+        ("Papers", 'XDG_DOWNLOAD_DIR="$HOME/Papers"\n'),
+        # Without a download folder, the home folder, where the user's own files are.
+        ("", None),
+    )
+
+    def test_an_existing_name_is_kept_and_the_download_takes_the_next_free_one(self):
+        for folder, user_dirs in self.CASES:
+            with self.subTest(folder=folder):
+                # Another download's partial file holds "report (1).csv".
+                seeds = (("report.csv", SEEDED), ("report (1).csv.part", SEEDED))
+                home = self.make_home(folder, seeds, user_dirs)
+                self.dashboard.pages["/report.csv"] = attachment("report.csv")
+                self.start_downloads_page(home)
+                self.click()
+                [first] = self.wait_done(1)
+                self.click()
+                second = self.wait_done(2)[1]
+                self.assertEqual((first, second), (os.path.join(self.folder, "report (2).csv"),
+                                                   os.path.join(self.folder, "report (3).csv")))
+                expected = {"report.csv": SEEDED, "report (1).csv.part": SEEDED,
+                            "report (2).csv": PAYLOAD, "report (3).csv": PAYLOAD}
+                self.assertEqual(files_in(self.folder), expected)
+                self.app.close()
+
+
+class Indicator(DownloadTest):
     def test_a_large_download_shows_its_progress_then_opens_and_shows_its_file(self):
         body = big_body()
         resume = threading.Event()
         self.addCleanup(resume.set)
         self.dashboard.pages["/big.bin"] = attachment("big.bin", body, pause=(BIG_SIZE * 2 // 5, resume))
-        self.wid = self.start_downloads_page(self.make_home(), "/big.bin",
-                                             opened_types=("application/octet-stream", "inode/directory"))
+        self.start_downloads_page(self.make_home(), "/big.bin",
+                                  opened_types=("application/octet-stream", "inode/directory"))
         self.click()
         # Held at 40 %: the bar shows it, with Cancel, and no file has the download's name yet.
         self.wait_bar(lambda name, state: name == "big.bin" and state == "40%", "the bar at 40 %")
@@ -178,6 +177,54 @@ class Indicator(DownloadTest):
                                 message="the bar gone")
 
 
+class StoppedDownloads(DownloadTest):
+    def cut_server(self):
+        """A server on 127.0.0.1 that promises a file and hangs up after a part of it; returns
+        its URL."""
+        listener = socket.socket()
+        listener.bind(("127.0.0.1", 0))
+        listener.listen(1)
+        self.addCleanup(listener.close)
+
+        def serve():
+            try:
+                connection, _ = listener.accept()
+            except OSError:
+                return
+            with connection:
+                connection.recv(65536)
+                connection.sendall(b"HTTP/1.1 200 OK\r\nContent-Type: application/octet-stream\r\n"
+                                   b"Content-Disposition: attachment; filename=\"cut.bin\"\r\n"
+                                   b"Content-Length: 1000000\r\n\r\n" + b"x" * 1000)
+        thread = threading.Thread(target=serve, daemon=True)
+        thread.start()
+        self.addCleanup(thread.join, 10)
+        return "http://127.0.0.1:%d/cut.bin" % listener.getsockname()[1]
+
+    def test_a_download_that_stops_says_why_and_leaves_no_file(self):
+        resume = threading.Event()
+        self.addCleanup(resume.set)
+        self.dashboard.pages["/big.bin"] = attachment("big.bin", big_body(), pause=(BIG_SIZE // 10, resume))
+        cases = (
+            # (where the page sends the window, what the user does, what the bar says at the end)
+            (self.cut_server(), None, re.compile(r"^failed: \S")),
+            ("/big.bin", "cancel", re.compile(r"^cancelled$")),
+        )
+        for url, act, ending in cases:
+            with self.subTest(url=url):
+                self.start_downloads_page(self.make_home(), url)
+                self.click()
+                if act == "cancel":
+                    self.wait_bar(lambda name, state: state == "10%", "the bar at 10 %")
+                    [cancel] = self.buttons(1)
+                    self.xdotool("mousemove", *cancel, "click", "1", "mousemove", "0", "0")
+                self.wait_bar(lambda name, state: ending.match(state), "the bar to end with %s" % ending.pattern)
+                # Only Dismiss is left.
+                self.buttons(1)
+                self.assertEqual(files_in(self.folder), {})
+                self.app.close()
+
+
 class SaveAs(DownloadTest):
     def choose_menu_entry(self, position):
         """Right-clicks the page's image, waits for the context menu beside the pointer and
@@ -197,7 +244,7 @@ class SaveAs(DownloadTest):
         home = self.make_home(seeds=(("image.png", SEEDED),))
         elsewhere = tempfile.mkdtemp(prefix="questry-chosen-")
         self.addCleanup(shutil.rmtree, elsewhere, True)
-        self.wid = self.start_page("""
+        self.start_page("""
             const img = document.createElement('img');
             img.src = 'data:image/png;base64,%s';
             img.style = 'width: 100%%; height: 100%%';
@@ -235,23 +282,24 @@ class CloseWhileDownloading(DownloadTest):
     QUESTION_TITLE = "Downloads in progress"
 
     def close_mid_download(self):
-        """Closes the window while big.bin is held at 40 %; returns the question and the hold."""
-        resume = threading.Event()
-        self.addCleanup(resume.set)
+        """Closes the window while big.bin is held at 40 %, until `self.resume`; returns the
+        question."""
+        self.resume = threading.Event()
+        self.addCleanup(self.resume.set)
         self.body = big_body()
-        self.dashboard.pages["/big.bin"] = attachment("big.bin", self.body, pause=(BIG_SIZE * 2 // 5, resume))
-        self.wid = self.start_downloads_page(self.make_home(), "/big.bin")
+        self.dashboard.pages["/big.bin"] = attachment("big.bin", self.body, pause=(BIG_SIZE * 2 // 5, self.resume))
+        self.start_downloads_page(self.make_home(), "/big.bin")
         self.click()
         self.wait_bar(lambda name, state: state == "40%", "the bar at 40 %")
         harness.close_window(self.display, self.wid)
-        return self.wait_dialog(self.QUESTION_TITLE, [self.wid]), resume
+        return self.wait_dialog(self.QUESTION_TITLE, [self.wid])
 
     def test_keep_downloading_leaves_the_window_open_and_the_download_completes(self):
-        question, resume = self.close_mid_download()
+        question = self.close_mid_download()
         # Keeping is the default answer.
         self.press(question, "Return")
         self.wait_gone(question)
-        resume.set()
+        self.resume.set()
         [path] = self.wait_done()
         with open(path, "rb") as f:
             self.assertEqual(f.read(), self.body)
@@ -259,7 +307,7 @@ class CloseWhileDownloading(DownloadTest):
         self.assertTrue(self.app.running())
 
     def test_close_and_cancel_exits_and_leaves_no_file(self):
-        question, resume = self.close_mid_download()
+        question = self.close_mid_download()
         self.press(question, "alt+c")
         self.assertEqual(self.app.wait_exit(), 0, self.app.stderr_text()[-4000:])
         self.assertEqual(files_in(self.folder), {})

@@ -78,6 +78,14 @@ DownloadBar& end_progress(GtkWidget* widget, const std::string& status) {
   return bar;
 }
 
+// Nothing to open: only Dismiss is left.
+void show_stopped(GtkWidget* widget, const std::string& status, const std::string& state) {
+  if (!bar_of(widget)) return;
+  DownloadBar& bar = end_progress(widget, status);
+  add_button(widget, "Dismiss", G_CALLBACK(on_dismiss));
+  report_state(bar, state);
+}
+
 }  // namespace
 
 GtkWidget* show_download_bar(WebKitWebView* view, const std::string& name, Platform& desktop,
@@ -134,10 +142,9 @@ void show_download_finished(GtkWidget* widget, const std::filesystem::path& file
 }
 
 void show_download_failed(GtkWidget* widget, const std::string& reason) {
-  if (!bar_of(widget)) return;
-  DownloadBar& bar = end_progress(widget, "Failed: " + reason);
-  add_button(widget, "Dismiss", G_CALLBACK(on_dismiss));
-  report_state(bar, "failed: " + reason);
+  show_stopped(widget, "Failed: " + reason, "failed: " + reason);
 }
+
+void show_download_cancelled(GtkWidget* widget) { show_stopped(widget, "Cancelled", "cancelled"); }
 
 }  // namespace questry::shell::gtk

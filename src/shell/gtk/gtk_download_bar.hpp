@@ -1,6 +1,7 @@
 #pragma once
 // The indicator of one download, a bar over its web view's page: the file's name and progress
-// while it runs, with Cancel; then Open and Show in folder, or why it failed, with Dismiss.
+// while it runs, with Cancel; then Open and Show in folder, or why it failed or that it was
+// cancelled, with Dismiss.
 // Each change of what it shows is one line on stderr, "download bar: <name>: <state>".
 #include <webkit2/webkit2.h>
 
@@ -21,5 +22,6 @@ GtkWidget* show_download_bar(WebKitWebView* view, const std::string& name, Platf
 void show_download_progress(GtkWidget* bar, std::uint64_t received, std::optional<std::uint64_t> total);
 void show_download_finished(GtkWidget* bar, const std::filesystem::path& file, std::uint64_t size);
 void show_download_failed(GtkWidget* bar, const std::string& reason);
+void show_download_cancelled(GtkWidget* bar);
 
 }  // namespace questry::shell::gtk

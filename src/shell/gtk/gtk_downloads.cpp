@@ -18,7 +18,6 @@ namespace questry::shell::gtk {
 namespace {
 
 constexpr const char* download_key = "questry-download";
-constexpr const char* cancelled_reason = "Cancelled";
 
 struct DownloadState {
   Platform* desktop = nullptr;
@@ -26,6 +25,7 @@ struct DownloadState {
   DownloadTarget target;
   std::optional<PartialFile> partial;
   GtkWidget* bar = nullptr;  // weak: cleared when the bar goes
+  bool cancelled = false;
   std::optional<std::string> failure;
 };
 
@@ -63,10 +63,14 @@ void watch_bar(DownloadState& state, GtkWidget* bar) {
   if (bar) g_object_add_weak_pointer(G_OBJECT(bar), reinterpret_cast<gpointer*>(&state.bar));
 }
 
-// Fails the download with `reason` shown, before or after it started writing.
-void fail_download(WebKitDownload* download, const std::string& reason) {
+// Stops the download, before or after it started writing: because the user cancelled it, or
+// for `failure`.
+void stop_download(WebKitDownload* download, std::optional<std::string> failure) {
   DownloadState& state = *state_of_download(download);
-  if (!state.failure) state.failure = reason;
+  if (!state.failure && !state.cancelled) {
+    state.failure = std::move(failure);
+    state.cancelled = !state.failure;
+  }
   webkit_download_cancel(download);
   if (state.partial) discard_partial_file(*state.partial);
 }
@@ -79,7 +83,7 @@ void start_writing(WebKitDownload* download, DownloadTarget target) {
                                      [download] { cancel_download(download); }));
   auto partial = reserve_partial_file(state.target);
   if (!partial) {
-    fail_download(download, partial.error().message);
+    stop_download(download, partial.error().message);
     return;
   }
   state.partial = *partial;
@@ -129,16 +133,16 @@ void on_received_data(WebKitDownload* download, guint64, gpointer) {
 
 void on_failed(WebKitDownload* download, GError* error, gpointer) {
   DownloadState& state = *state_of_download(download);
-  if (!state.failure) {
-    const bool cancelled = g_error_matches(error, WEBKIT_DOWNLOAD_ERROR, WEBKIT_DOWNLOAD_ERROR_CANCELLED_BY_USER);
-    state.failure = cancelled ? cancelled_reason : error->message;
+  if (!state.failure && !state.cancelled) {
+    state.cancelled = g_error_matches(error, WEBKIT_DOWNLOAD_ERROR, WEBKIT_DOWNLOAD_ERROR_CANCELLED_BY_USER);
+    if (!state.cancelled) state.failure = error->message;
   }
   if (state.partial) discard_partial_file(*state.partial);
 }
 
 void on_finished(WebKitDownload* download, gpointer) {
   DownloadState& state = *state_of_download(download);
-  if (!state.failure && state.partial) {
+  if (!state.failure && !state.cancelled && state.partial) {
     if (const auto placed = move_into_place(*state.partial, state.target)) {
       if (state.bar) show_download_finished(state.bar, *placed, webkit_download_get_received_data_length(download));
     } else {
@@ -146,7 +150,8 @@ void on_finished(WebKitDownload* download, gpointer) {
       discard_partial_file(*state.partial);
     }
   }
-  if (state.failure && state.bar) show_download_failed(state.bar, *state.failure);
+  if (state.bar && state.cancelled) show_download_cancelled(state.bar);
+  if (state.bar && state.failure) show_download_failed(state.bar, *state.failure);
   if (state.bar) g_object_remove_weak_pointer(G_OBJECT(state.bar), reinterpret_cast<gpointer*>(&state.bar));
   state.bar = nullptr;
   state.partial.reset();
@@ -187,13 +192,13 @@ std::vector<WebKitDownload*> downloads_writing_in(GtkWindow* window) {
   for (WebKitDownload* download : running_downloads()) {
     WebKitWebView* view = webkit_download_get_web_view(download);
     const DownloadState* state = state_of_download(download);
-    if (view && state->partial && !state->failure && gtk_widget_get_toplevel(GTK_WIDGET(view)) == GTK_WIDGET(window)) {
+    if (view && state->partial && !state->failure && !state->cancelled && gtk_widget_get_toplevel(GTK_WIDGET(view)) == GTK_WIDGET(window)) {
       writing.push_back(download);
     }
   }
   return writing;
 }
 
-void cancel_download(WebKitDownload* download) { fail_download(download, cancelled_reason); }
+void cancel_download(WebKitDownload* download) { stop_download(download, std::nullopt); }
 
 }  // namespace questry::shell::gtk

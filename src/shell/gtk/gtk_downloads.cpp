@@ -26,6 +26,7 @@ struct DownloadState {
   std::optional<PartialFile> partial;
   GtkWidget* bar = nullptr;  // weak: cleared when the bar goes
   bool cancelled = false;
+  bool finished = false;
   std::optional<std::string> failure;
 };
 
@@ -63,6 +64,12 @@ void watch_bar(DownloadState& state, GtkWidget* bar) {
   if (bar) g_object_add_weak_pointer(G_OBJECT(bar), reinterpret_cast<gpointer*>(&state.bar));
 }
 
+// Once only: the name may be another download's partial file soon after.
+void discard_partial(DownloadState& state) {
+  if (state.partial) discard_partial_file(*state.partial);
+  state.partial.reset();
+}
+
 // Stops the download, before or after it started writing: because the user cancelled it, or
 // for `failure`.
 void stop_download(WebKitDownload* download, std::optional<std::string> failure) {
@@ -72,7 +79,7 @@ void stop_download(WebKitDownload* download, std::optional<std::string> failure)
     state.cancelled = !state.failure;
   }
   webkit_download_cancel(download);
-  if (state.partial) discard_partial_file(*state.partial);
+  discard_partial(state);
 }
 
 // Writing starts: into a partial file of its own, which nothing else has.
@@ -112,7 +119,9 @@ gboolean on_decide_destination(WebKitDownload* download, const gchar* suggested,
   // Held until answered: the dialog may outlive every other holder.
   g_object_ref(download);
   ask_where_to_save(GTK_WINDOW(toplevel), download_folder(), name, [download](auto chosen) {
-    if (!chosen) {
+    if (state_of_download(download)->finished) {
+      // Failed while the dialog was open: nothing to write.
+    } else if (!chosen) {
       webkit_download_cancel(download);
     } else {
       std::error_code error;
@@ -137,7 +146,7 @@ void on_failed(WebKitDownload* download, GError* error, gpointer) {
     state.cancelled = g_error_matches(error, WEBKIT_DOWNLOAD_ERROR, WEBKIT_DOWNLOAD_ERROR_CANCELLED_BY_USER);
     if (!state.cancelled) state.failure = error->message;
   }
-  if (state.partial) discard_partial_file(*state.partial);
+  discard_partial(state);
 }
 
 void on_finished(WebKitDownload* download, gpointer) {
@@ -147,7 +156,7 @@ void on_finished(WebKitDownload* download, gpointer) {
       if (state.bar) show_download_finished(state.bar, *placed, webkit_download_get_received_data_length(download));
     } else {
       state.failure = placed.error().message;
-      discard_partial_file(*state.partial);
+      discard_partial(state);
     }
   }
   if (state.bar && state.cancelled) show_download_cancelled(state.bar);
@@ -155,6 +164,7 @@ void on_finished(WebKitDownload* download, gpointer) {
   if (state.bar) g_object_remove_weak_pointer(G_OBJECT(state.bar), reinterpret_cast<gpointer*>(&state.bar));
   state.bar = nullptr;
   state.partial.reset();
+  state.finished = true;
   auto& running = running_downloads();
   running.erase(std::remove(running.begin(), running.end(), download), running.end());
   g_object_unref(download);

@@ -45,6 +45,8 @@ int rename_without_replacing(const std::filesystem::path& from, const std::files
 }  // namespace
 
 Result<PartialFile> reserve_partial_file(const DownloadTarget& target) {
+  // Never a folder relative to wherever the program was started.
+  if (!target.folder.is_absolute()) return fail("No folder to save downloads in");
   for (unsigned number = 0;; ++number) {
     const auto free = free_file_name(target.name, number, max_file_name_bytes, [&](const std::string& name) {
       return !target.replace && file_exists(target.folder / name);

@@ -29,6 +29,7 @@ PNG = base64.b64decode(PNG_BASE64)
 MENU_TEXT = "#EEEEEC"  # the dark theme's menu text
 MENU_TEXT_TOLERANCE = 40
 SAVE_IMAGE_ENTRY = 1  # after "Open Image in New Window"
+SAVE_LINK_ENTRY = 2  # after "Open Link" and "Open Link in New Window"
 SAVE_DIALOG_TITLE = "Save File"
 BAR = re.compile(r"^download bar: (.*?): (.*)$", re.M)
 
@@ -226,45 +227,55 @@ class StoppedDownloads(DownloadTest):
 
 
 class SaveAs(DownloadTest):
-    def choose_menu_entry(self, position):
-        """Right-clicks the page's image, waits for the context menu beside the pointer and
-        clicks its entry at `position`, counted from 0, found by its line of text."""
+    # The image fills the page's top half, a link to report.csv its bottom half.
+    PAGE = """
+        const img = document.createElement('img');
+        img.src = 'data:image/png;base64,%s';
+        img.style = 'display: block; width: 100%%; height: 50%%';
+        const link = document.createElement('a');
+        link.href = '/files/report.csv';
+        link.style = 'display: block; height: 50%%';
+        document.getElementById('target').append(img, link);
+        img.onload = () => report({kind: 'ready'});
+    """ % PNG_BASE64
+
+    def choose_menu_entry(self, height_fraction, position):
+        """Right-clicks the page at that fraction of its height, waits for the context menu
+        beside the pointer and clicks its entry at `position`, counted from 0, found by its line
+        of text."""
         left, top, width, height = harness.client_geometry(self.display, self.wid)
-        x, y = left + width // 2, top + height // 2
+        x, y = left + width // 2, top + int(height * height_fraction)
         self.xdotool("mousemove", x, y, "click", "3")
         rect = (x, y, 300, 200)
         shot = harness.wait_screenshot(self.display, rect,
                                        lambda shot: len(shot.bands(MENU_TEXT, MENU_TEXT_TOLERANCE)) > position,
-                                       message="the context menu over the image")
+                                       message="the context menu")
         text_left, text_top, text_right, text_bottom = shot.bands(MENU_TEXT, MENU_TEXT_TOLERANCE)[position]
         self.xdotool("mousemove", x + (text_left + text_right) // 2, y + (text_top + text_bottom) // 2, "click", "1")
 
-    def test_save_image_as_asks_where_and_offers_a_name_from_its_type(self):
-        # The name offered is taken: the dialog asks before replacing it.
+    def test_save_as_asks_where_and_offers_a_name_from_the_page_or_the_type(self):
+        # The name offered for the image is taken: the dialog asks before replacing it.
         home = self.make_home(seeds=(("image.png", SEEDED),))
         elsewhere = tempfile.mkdtemp(prefix="questry-chosen-")
         self.addCleanup(shutil.rmtree, elsewhere, True)
-        self.start_page("""
-            const img = document.createElement('img');
-            img.src = 'data:image/png;base64,%s';
-            img.style = 'width: 100%%; height: 100%%';
-            document.getElementById('target').appendChild(img);
-            img.onload = () => report({kind: 'ready'});
-        """ % PNG_BASE64, home=home)
+        self.dashboard.pages["/files/report.csv"] = ("text/csv", PAYLOAD)
+        self.start_page(self.PAGE, home=home)
         self.report("ready")
+        image, link = (0.25, SAVE_IMAGE_ENTRY), (0.75, SAVE_LINK_ENTRY)
         cases = (
-            # (what is typed into the dialog's name field, where the image lands)
-            (None, os.path.join(self.folder, "image.png")),
-            (os.path.join(elsewhere, "plot.png"), os.path.join(elsewhere, "plot.png")),
+            # (the entry, what is typed into the dialog's name field, where the file lands, its bytes)
+            (image, None, os.path.join(self.folder, "image.png"), PNG),
+            (image, os.path.join(elsewhere, "plot.png"), os.path.join(elsewhere, "plot.png"), PNG),
+            (link, None, os.path.join(self.folder, "report.csv"), PAYLOAD),
         )
-        for count, (typed, saved) in enumerate(cases, 1):
-            with self.subTest(typed=typed):
-                self.choose_menu_entry(SAVE_IMAGE_ENTRY)
+        for count, (entry, typed, saved, content) in enumerate(cases, 1):
+            with self.subTest(saved=saved, typed=typed):
+                self.choose_menu_entry(*entry)
                 dialog = self.wait_dialog(SAVE_DIALOG_TITLE, [self.wid])
                 if typed:
                     self.xdotool("windowactivate", "--sync", dialog, "key", "ctrl+a", "type", typed)
                 self.press(dialog, "Return")
-                if typed is None:
+                if saved.endswith("image.png"):
                     question = harness.wait_until(
                         lambda: [w for w in self.app.windows() if w not in (self.wid, dialog)], 30,
                         "the question whether to replace image.png")[0]
@@ -272,9 +283,9 @@ class SaveAs(DownloadTest):
                     self.press(question, "Return")
                 self.assertEqual(self.wait_done(count)[-1], saved)
                 with open(saved, "rb") as f:
-                    self.assertEqual(f.read(), PNG)
+                    self.assertEqual(f.read(), content)
                 self.wait_gone(dialog)
-        self.assertEqual(list(files_in(self.folder)), ["image.png"])
+        self.assertEqual(sorted(files_in(self.folder)), ["image.png", "report.csv"])
         self.assertEqual(list(files_in(elsewhere)), ["plot.png"])
 
 

@@ -71,3 +71,59 @@ std::string safe_download_name(std::string_view suggested) {
 }
 
 }  // namespace questry::shell
+
+namespace questry::shell {
+namespace {
+
+struct TypeExtension {
+  std::string_view mime_type;
+  std::string_view extension;
+};
+
+// The types pages hand out as data: and blob: addresses.
+constexpr TypeExtension type_extensions[] = {
+    {"image/png", ".png"},        {"image/jpeg", ".jpg"},      {"image/gif", ".gif"},
+    {"image/webp", ".webp"},      {"image/svg+xml", ".svg"},   {"image/bmp", ".bmp"},
+    {"image/avif", ".avif"},      {"image/x-icon", ".ico"},    {"image/vnd.microsoft.icon", ".ico"},
+    {"video/mp4", ".mp4"},        {"video/webm", ".webm"},     {"video/ogg", ".ogv"},
+    {"audio/mpeg", ".mp3"},       {"audio/ogg", ".ogg"},       {"audio/wav", ".wav"},
+    {"audio/webm", ".weba"},      {"text/plain", ".txt"},      {"text/csv", ".csv"},
+    {"text/html", ".html"},       {"application/json", ".json"}, {"application/pdf", ".pdf"},
+    {"application/zip", ".zip"},
+};
+
+std::string lower_case(std::string_view text) {
+  std::string lowered(text);
+  for (char& c : lowered) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return lowered;
+}
+
+bool has_scheme(std::string_view uri, std::string_view scheme) {
+  return uri.size() > scheme.size() && lower_case(uri.substr(0, scheme.size())) == scheme;
+}
+
+std::string name_for_type(std::string_view mime_type) {
+  const std::string type = lower_case(mime_type.substr(0, mime_type.find(';')));
+  const std::string_view major = std::string_view(type).substr(0, type.find('/'));
+  const std::string_view stem = major == "image" || major == "video" || major == "audio" ? major : unnamed_download;
+  for (const auto& [known, extension] : type_extensions) {
+    if (type == known) return std::string(stem) + std::string(extension);
+  }
+  return std::string(stem);
+}
+
+}  // namespace
+
+std::string download_file_name(std::string_view uri, std::string_view suggested, std::string_view mime_type) {
+  const std::string name = safe_download_name(suggested);
+  if (!has_scheme(uri, "data:") && !has_scheme(uri, "blob:")) return name;
+  // The engine names such a download after the address's last part; a name the page gave (a
+  // download attribute) is not that.
+  const std::string_view stem = std::string_view(name).substr(0, name.rfind('.'));
+  if (name != unnamed_download && !uri.ends_with(stem)) return name;
+  return name_for_type(mime_type);
+}
+
+}  // namespace questry::shell

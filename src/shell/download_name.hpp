@@ -17,4 +17,9 @@ inline constexpr std::size_t max_file_name_bytes = 255;
 // nothing is left.
 std::string safe_download_name(std::string_view suggested);
 
+// The name a download from `uri` gets: the engine's suggestion made safe, except where the
+// engine only cut it from a data: or blob: address (a base64 tail, an id), which says
+// nothing; then a plain name from the MIME type: "image.png", "video.webm", "download".
+std::string download_file_name(std::string_view uri, std::string_view suggested, std::string_view mime_type);
+
 }  // namespace questry::shell

@@ -288,10 +288,11 @@ class _DashboardServer(http.server.ThreadingHTTPServer):
 
 class Reply:
     """A page answer with its own status and headers, where (content type, body) is not enough:
-    a redirect, an attachment."""
+    a redirect, an attachment. With `pause` = (offset, event), the body stops after `offset`
+    bytes until the event is set, as a slow transfer would."""
 
-    def __init__(self, status=200, headers=None, body=b""):
-        self.status, self.headers, self.body = status, dict(headers or {}), body
+    def __init__(self, status=200, headers=None, body=b"", pause=None):
+        self.status, self.headers, self.body, self.pause = status, dict(headers or {}), body, pause
 
 
 class _DashboardHandler(http.server.BaseHTTPRequestHandler):
@@ -328,7 +329,12 @@ class _DashboardHandler(http.server.BaseHTTPRequestHandler):
             self.send_header("Cache-Control", "no-store")
             self.end_headers()
             if with_body:
-                self.wfile.write(body)
+                offset, resume = page.pause or (len(body), None)
+                self.wfile.write(body[:offset])
+                if resume is not None:
+                    self.wfile.flush()
+                    resume.wait(dashboard.hold_limit)
+                self.wfile.write(body[offset:])
         except (BrokenPipeError, ConnectionResetError):
             pass  # a held request released after the program has gone
 
@@ -477,8 +483,10 @@ class Dashboard:
 class App:
     """The program on a Display, in a fresh home, with URL openers that only record."""
 
-    def __init__(self, display, extra_env=None, program=None, args=(), home=None):
+    def __init__(self, display, extra_env=None, program=None, args=(), home=None, opened_types=()):
+        """`opened_types`: more MIME types whose files the recording browser opens."""
         self.display = display
+        self.opened_types = tuple(opened_types)
         self.proc = None
         self._root = tempfile.mkdtemp(prefix="questry-app-")
         try:
@@ -513,7 +521,7 @@ class App:
             with open(path, "w") as f:
                 f.write(recorder)
             os.chmod(path, 0o755)
-        self._register_fake_browser(xdg, bin_dir)
+        self._register_fake_browser(xdg, bin_dir, self.opened_types)
 
         env = dict(_env_of(self.display))
         env.update(xdg)
@@ -543,12 +551,12 @@ class App:
         self.pid = self.proc.pid
 
     @staticmethod
-    def _register_fake_browser(xdg, bin_dir):
+    def _register_fake_browser(xdg, bin_dir, opened_types):
         # URLs handed to GIO's default handler land in the recorder too.
         apps = os.path.join(xdg["XDG_DATA_HOME"], "applications")
         os.makedirs(apps, exist_ok=True)
         schemes = ("x-scheme-handler/http", "x-scheme-handler/https",
-                   "x-scheme-handler/mailto", "text/html")
+                   "x-scheme-handler/mailto", "text/html") + opened_types
         with open(os.path.join(apps, "questry-test-browser.desktop"), "w") as f:
             f.write("[Desktop Entry]\nType=Application\nName=Test Browser\n"
                     "Exec=%s %%u\nMimeType=%s;\nNoDisplay=true\n"

@@ -20,7 +20,6 @@ BUTTON_MIN_HEIGHT = 40
 PAGE_GREEN = "#20A020"
 
 PRINT_DIALOG_TITLE = "Print"
-SAVE_DIALOG_TITLE = "Save File"
 REFUSED_DOWNLOAD = "download refused, the user did not start it: "
 PAYLOAD = b"#!/bin/sh\necho from the page\n"
 SEEDED = b"the user's own file\n"
@@ -54,10 +53,10 @@ def files_in(folder):
 
 
 class GuardTest(ProgramTest):
-    def start_page(self, script, style=TARGET_STYLE, home=None):
+    def start_page(self, script, style=TARGET_STYLE, **app_options):
         self.dashboard.pages["/dashboard"] = page(script, style)
         self.dashboard.pages["/ping"] = ("text/plain", "pong")
-        self.app = harness.App(self.display, home=home)
+        self.app = harness.App(self.display, **app_options)
         self.addCleanup(self.app.close)
         self.wid = self.app.wait_window()
         return self.wid
@@ -161,18 +160,6 @@ class Downloads(GuardTest):
                     f.write(SEEDED)
         return home
 
-    def start_on_report(self, home):
-        """The program on a page where a click downloads report.csv."""
-        self.dashboard.pages["/report.csv"] = attachment("report.csv")
-        wid = self.start_page("""
-            document.getElementById('target').addEventListener('click', () => {
-              location.href = '/report.csv';
-            });
-            report({kind: 'ready'});
-        """, home=home)
-        self.report("ready")
-        return wid
-
     def test_downloads_the_user_did_not_start_are_cancelled_and_touch_no_file(self):
         seeds = ("evil.desktop", "evil.sh", "frame.sh", "top.sh")
         home = self.home(seeds)
@@ -211,7 +198,7 @@ class Downloads(GuardTest):
         self.assertEqual(refused(), 4)
         self.assertEqual({folder: files_in(folder) for folder in before}, before)
 
-    def test_a_download_the_user_starts_asks_where_and_offers_a_plain_name(self):
+    def test_a_download_the_user_starts_is_saved_under_a_plain_name(self):
         home = self.home(())
         self.dashboard.pages["/payload"] = ("application/octet-stream", PAYLOAD)
         wid = self.start_page("""
@@ -226,61 +213,14 @@ class Downloads(GuardTest):
         """, home=home)
         self.report("ready")
         self.click()
-        dialog = self.wait_dialog(SAVE_DIALOG_TITLE, [wid])
-        self.assertEqual(files_in(self.downloads), {}, "written before the user chose")
-        self.press(dialog, "Return")
         harness.wait_until(lambda: list(files_in(self.downloads).values()) == [PAYLOAD], 30,
                            "the download saved in the download folder")
-        self.wait_gone(dialog)
-        # The engine cleans some of the name itself, the dialog the rest: one plain name.
+        # Without asking: the window stays the only one.
+        self.assertEqual(self.app.windows(), [wid])
+        # The engine cleans some of the name itself, the program the rest: one plain name.
         [name] = files_in(self.downloads)
         self.assertRegex(name, r"^[^./\\][^/\\\u202e]*$")
         self.assertEqual(files_in(home), {})
-
-    def test_an_existing_file_is_replaced_only_when_the_user_confirms(self):
-        home = self.home(("report.csv",))
-        kept = os.path.join(self.downloads, "report.csv")
-        wid = self.start_on_report(home)
-
-        # Declined: the question goes, the save dialog is cancelled, the file stays as it was.
-        self.click()
-        dialog = self.wait_dialog(SAVE_DIALOG_TITLE, [wid])
-        self.press(dialog, "Return")
-        question = self.wait_question(wid, dialog)
-        self.press(question, "Escape")
-        self.wait_gone(question)
-        self.assertIn(dialog, self.app.windows())
-        harness.close_window(self.display, dialog)
-        self.wait_gone(dialog)
-        with open(kept, "rb") as f:
-            self.assertEqual(f.read(), SEEDED)
-
-        # Confirmed: the download takes the file's place.
-        self.click()
-        dialog = self.wait_dialog(SAVE_DIALOG_TITLE, [wid])
-        self.press(dialog, "Return")
-        self.press(self.wait_question(wid, dialog), "Return")
-        harness.wait_until(lambda: files_in(self.downloads) == {"report.csv": PAYLOAD}, 30,
-                           "the download in place of report.csv")
-
-    def test_closing_the_window_while_the_save_dialog_waits_saves_nothing(self):
-        home = self.home(())
-        wid = self.start_on_report(home)
-        self.click()
-        self.wait_dialog(SAVE_DIALOG_TITLE, [wid])
-        # The dialog holds nothing back: the window closes, and the dialog goes with it.
-        harness.close_window(self.display, wid)
-        self.assertEqual(self.app.wait_exit(), 0, self.app.stderr_text()[-4000:])
-        self.assertEqual((files_in(home), files_in(self.downloads)), ({}, {}))
-
-    def wait_question(self, wid, dialog):
-        """The save dialog's question before it replaces a file."""
-        def appeared():
-            new = [w for w in self.app.windows() if w not in (wid, dialog)]
-            return new[0] if new else None
-        question = harness.wait_until(appeared, 30, "the question whether to replace the file")
-        self.assertEqual(self.transient_for(question), dialog)
-        return question
 
 
 class CrashLoop(GuardTest):

@@ -48,5 +48,31 @@ TEST(DownloadName, CutsLongNamesBetweenCharacters) {
   EXPECT_EQ(safe_download_name(std::string(254, 'b') + ". tail"), std::string(254, 'b'));
 }
 
+TEST(DownloadName, NamesAddressesThatCarryNoNameAfterTheirType) {
+  struct Case {
+    std::string uri, suggested, mime_type, name;
+  };
+  const std::string png = "data:image/png;base64,iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR4/AAAAAElFTkSuQmCC";
+  const Case cases[] = {
+      // The engine's name is the address's base64 tail, or a blob's id.
+      {png, "AAAAAElFTkSuQmCC.png", "image/png", "image.png"},
+      {"data:image/svg+xml,%3Csvg%3E", "%3Csvg%3E", "image/svg+xml", "image.svg"},
+      {"blob:http://127.0.0.1/3f2a-11", "3f2a-11", "video/webm", "video.webm"},
+      {"DATA:audio/mpeg;base64,SUQz", "SUQz", "Audio/MPEG; charset=binary", "audio.mp3"},
+      {"data:application/x-unknown,abc", "abc", "application/x-unknown", std::string(unnamed_download)},
+      {"data:image/x-new,abc", "abc", "image/x-new", "image"},
+      {"data:,", "", "text/plain", "download.txt"},
+      // A name the page gave stays, made safe like any other.
+      {png, "chart.png", "image/png", "chart.png"},
+      {"blob:http://127.0.0.1/3f2a-11", "../results.csv", "text/csv", "results.csv"},
+      // Other addresses keep the engine's name.
+      {"http://127.0.0.1/files/AAAA.png", "AAAA.png", "image/png", "AAAA.png"},
+      {"https://example.test/report", ".report", "text/csv", "report"},
+  };
+  for (const auto& [uri, suggested, mime_type, name] : cases) {
+    EXPECT_EQ(download_file_name(uri, suggested, mime_type), name) << uri << " " << suggested;
+  }
+}
+
 }  // namespace
 }  // namespace questry::shell

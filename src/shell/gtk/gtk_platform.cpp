@@ -47,7 +47,7 @@ std::filesystem::path extension_folder_beside_executable() { return os::executab
 }  // namespace
 
 GtkPlatform::GtkPlatform()
-    : extension_folder_(extension_folder_beside_executable()), web_contexts_(extension_folder_) {}
+    : extension_folder_(extension_folder_beside_executable()), web_contexts_(extension_folder_, *this) {}
 
 void GtkPlatform::fill_random(std::span<std::uint8_t> bytes) {
   std::size_t filled = 0;

@@ -71,7 +71,7 @@ WebKitWebContext* GtkWebContexts::context_for(const EngineSetup& setup, const st
   trust_test_certificate(context);
   webkit_web_context_set_web_extensions_initialization_user_data(context,
                                                                  g_variant_new_string(keyed_channel_script.c_str()));
-  guard_downloads(context);
+  guard_downloads(context, desktop_);
   if (setup.language) {
     const gchar* languages[] = {setup.language->c_str(), nullptr};
     webkit_web_context_set_preferred_languages(context, languages);

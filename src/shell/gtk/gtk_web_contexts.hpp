@@ -8,6 +8,7 @@
 #include <string>
 
 #include "shell/engine_environment.hpp"
+#include "shell/platform.hpp"
 
 namespace questry::shell::gtk {
 
@@ -15,8 +16,10 @@ namespace questry::shell::gtk {
 // schemes the host answers, and whether automation may drive the program.
 class GtkWebContexts {
  public:
-  // `extension_folder` holds the web-process extension every context loads.
-  explicit GtkWebContexts(std::filesystem::path extension_folder) : extension_folder_(std::move(extension_folder)) {}
+  // `extension_folder` holds the web-process extension every context loads; `desktop` opens
+  // and shows the files they download.
+  GtkWebContexts(std::filesystem::path extension_folder, Platform& desktop)
+      : extension_folder_(std::move(extension_folder)), desktop_(desktop) {}
   GtkWebContexts(const GtkWebContexts&) = delete;
   GtkWebContexts& operator=(const GtkWebContexts&) = delete;
   ~GtkWebContexts();
@@ -34,6 +37,7 @@ class GtkWebContexts {
   static WebKitWebView* on_automation_create_web_view(WebKitAutomationSession*, gpointer self);
 
   std::filesystem::path extension_folder_;
+  Platform& desktop_;
   std::map<std::optional<std::filesystem::path>, WebKitWebContext*> contexts_;
   std::map<WebKitWebContext*, std::set<std::string>> served_schemes_;
   WebKitWebView* automation_view_ = nullptr;  // weak: cleared when the web view goes

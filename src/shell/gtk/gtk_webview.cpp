@@ -5,6 +5,7 @@
 #include "shell/gtk/gtk_crash_recovery.hpp"
 #include "shell/gtk/gtk_page_bars.hpp"
 #include "shell/gtk/gtk_print_guard.hpp"
+#include "shell/gtk/gtk_save_as_menu.hpp"
 #include "shell/gtk/gtk_scheme.hpp"
 #include "shell/gtk/gtk_user_gesture.hpp"
 
@@ -102,6 +103,7 @@ GtkNativeWebview::GtkNativeWebview(GtkNativeWindow& window, const WebviewAttribu
   watch_user_gestures(webview_);
   guard_printing(webview_);
   watch_crash_recovery(webview_);
+  offer_save_as(webview_);
 
   gtk_widget_show(GTK_WIDGET(webview_));
   window.add_content(wrap_in_page_bars(webview_));

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "shell/gtk/gtk_download_close_question.hpp"
 #include "shell/gtk/x11_frame_extents.hpp"
 
 namespace questry::shell::gtk {
@@ -232,6 +233,7 @@ void GtkNativeWindow::emit(const WindowEvent& event) const {
 }
 
 gboolean GtkNativeWindow::on_delete(GtkWidget*, GdkEvent*, gpointer self) {
+  if (!confirm_close_while_downloading(static_cast<GtkNativeWindow*>(self)->window_)) return TRUE;
   // The shell decides: it destroys the window unless a listener vetoes.
   static_cast<GtkNativeWindow*>(self)->emit(CloseRequested{});
   return TRUE;

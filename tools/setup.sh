@@ -11,6 +11,9 @@ packages=(
   webkit2gtk-driver iproute2 util-linux xsettingsd unicode-data
   clang-16 libclang-rt-16-dev
   nodejs openssl
+  # The Windows build of the core, run under Wine; dpkg-dev unpacks the Debian sources it builds.
+  g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 mingw-w64-x86-64-dev
+  wine64 dpkg-dev
 )
 
 missing=()

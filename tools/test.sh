@@ -34,3 +34,12 @@ cmake -S . -B build-sanitize -G Ninja -DCMAKE_CXX_COMPILER=clang++-16 -DQUESTRY_
 cmake --build build-sanitize --target questry_unit_tests questry_fuzz_targets
 ASAN_SYMBOLIZER_PATH=$(command -v llvm-symbolizer-16 || command -v addr2line) \
   ctest --test-dir build-sanitize --output-on-failure --parallel "$(nproc)" -E '^e2e[.]' "$@"
+
+# The core and its unit tests built for Windows x86-64 with mingw-w64 and run under Wine, in a
+# headless prefix of the build's own. The libraries come from Debian's sources, built once.
+bash tools/windows/dependencies.sh build-windows-deps
+cmake -S . -B build-windows -G Ninja -DCMAKE_TOOLCHAIN_FILE=tools/windows/mingw-w64-x86_64.cmake \
+  -DQUESTRY_WINDOWS_DEPENDENCIES="$PWD/build-windows-deps" -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-O0 \
+  -DQUESTRY_DASHBOARD_URL="http://127.0.0.1:${dashboard_port}/dashboard" -DQUESTRY_FRONTEND_DIST="$PWD/tests/e2e/frontend"
+cmake --build build-windows
+ctest --test-dir build-windows --output-on-failure "$@"

@@ -232,8 +232,8 @@ void GtkNativeWindow::emit(const WindowEvent& event) const {
 }
 
 gboolean GtkNativeWindow::on_delete(GtkWidget*, GdkEvent*, gpointer self) {
-  // The shell decides: it destroys the window unless a listener vetoes.
-  static_cast<GtkNativeWindow*>(self)->emit(CloseRequested{});
+  // The shell decides: it asks the pages, then destroys the window unless a listener vetoes.
+  static_cast<GtkNativeWindow*>(self)->emit(CloseRequested{.by_user = true});
   return TRUE;
 }
 

@@ -1,0 +1,55 @@
+#include "shell/gtk/gtk_question_bar.hpp"
+
+#include "shell/gtk/gtk_object_state.hpp"
+
+namespace questry::shell::gtk {
+namespace {
+
+constexpr const char* answer_key = "questry-question-answer";
+
+struct Answer {
+  std::function<void(bool)> give;
+};
+
+// Taken once: whichever comes first, a button or the bar's end, answers.
+void answer_once(GtkWidget* bar, bool accepted) {
+  Answer* answer = state_of<Answer>(bar, answer_key);
+  if (!answer || !answer->give) return;
+  const auto give = std::move(answer->give);
+  answer->give = nullptr;
+  give(accepted);
+}
+
+void on_button(GtkButton* button, gpointer bar) {
+  const bool accepted = GPOINTER_TO_INT(g_object_get_data(G_OBJECT(button), answer_key)) != 0;
+  answer_once(GTK_WIDGET(bar), accepted);
+  gtk_widget_destroy(GTK_WIDGET(bar));
+}
+
+void on_bar_destroy(GtkWidget* bar, gpointer) { answer_once(bar, false); }
+
+GtkWidget* answer_button(GtkWidget* bar, const char* label, bool accepted) {
+  GtkWidget* button = gtk_button_new_with_label(label);
+  g_object_set_data(G_OBJECT(button), answer_key, GINT_TO_POINTER(accepted ? 1 : 0));
+  g_signal_connect(button, "clicked", G_CALLBACK(on_button), bar);
+  return button;
+}
+
+}  // namespace
+
+GtkWidget* question_bar(const std::string& question, const char* accept, const char* refuse,
+                        std::function<void(bool accepted)> answer) {
+  GtkWidget* bar = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 8);
+  attach_state<Answer>(bar, answer_key)->give = std::move(answer);
+  g_signal_connect(bar, "destroy", G_CALLBACK(on_bar_destroy), nullptr);
+
+  GtkWidget* text = gtk_label_new(question.c_str());
+  gtk_label_set_line_wrap(GTK_LABEL(text), TRUE);
+  gtk_label_set_xalign(GTK_LABEL(text), 0.0f);
+  gtk_box_pack_start(GTK_BOX(bar), text, TRUE, TRUE, 0);
+  gtk_box_pack_end(GTK_BOX(bar), answer_button(bar, accept, true), FALSE, FALSE, 0);
+  gtk_box_pack_end(GTK_BOX(bar), answer_button(bar, refuse, false), FALSE, FALSE, 0);
+  return bar;
+}
+
+}  // namespace questry::shell::gtk

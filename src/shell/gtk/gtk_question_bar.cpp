@@ -23,7 +23,11 @@ void answer_once(GtkWidget* bar, bool accepted) {
 void on_button(GtkButton* button, gpointer bar) {
   const bool accepted = GPOINTER_TO_INT(g_object_get_data(G_OBJECT(button), answer_key)) != 0;
   answer_once(GTK_WIDGET(bar), accepted);
+  // The click took the keys to the button; answered, they go back to the page under the bar.
+  GtkWidget* overlay = gtk_widget_get_ancestor(GTK_WIDGET(bar), GTK_TYPE_OVERLAY);
+  GtkWidget* page = overlay ? gtk_bin_get_child(GTK_BIN(overlay)) : nullptr;
   gtk_widget_destroy(GTK_WIDGET(bar));
+  if (page) gtk_widget_grab_focus(page);
 }
 
 void on_bar_destroy(GtkWidget* bar, gpointer) { answer_once(bar, false); }

@@ -7,10 +7,12 @@
 
 namespace questry::shell::gtk {
 
-// `answer` runs exactly once: true for the accepting button, false for the refusing one or
-// when the bar goes unanswered (with its web view, for instance). The bar removes itself
-// once answered. Show it with show_page_bar.
+enum class Reply { Accepted, Refused, Unanswered };
+
+// `answer` runs exactly once: with the button the user chose, or Unanswered when the bar goes
+// without (with its web view, for instance). The bar removes itself once answered. Show it
+// with show_page_bar.
 GtkWidget* question_bar(const std::string& question, const char* accept, const char* refuse,
-                        std::function<void(bool accepted)> answer);
+                        std::function<void(Reply reply)> answer);
 
 }  // namespace questry::shell::gtk

@@ -23,7 +23,9 @@ gboolean on_script_dialog(WebKitWebView* view, WebKitScriptDialog* dialog, gpoin
   // until it comes.
   webkit_script_dialog_ref(dialog);
   g_object_ref(view);
-  GtkWidget* bar = question_bar(leave_question, "Leave", "Stay", [view, dialog](bool leave) {
+  GtkWidget* bar = question_bar(leave_question, "Leave", "Stay", [view, dialog](Reply reply) {
+    // Unanswered, the page stays: its work is not lost behind the user's back.
+    const bool leave = reply == Reply::Accepted;
     webkit_script_dialog_confirm_set_confirmed(dialog, leave);
     webkit_script_dialog_close(dialog);
     webkit_script_dialog_unref(dialog);

@@ -4,6 +4,7 @@
 
 #include "shell/gtk/gtk_crash_recovery.hpp"
 #include "shell/gtk/gtk_page_bars.hpp"
+#include "shell/gtk/gtk_permission_prompts.hpp"
 #include "shell/gtk/gtk_print_guard.hpp"
 #include "shell/gtk/gtk_scheme.hpp"
 #include "shell/gtk/gtk_unsaved_work.hpp"
@@ -67,7 +68,9 @@ GtkNativeWebview::GtkNativeWebview(GtkNativeWindow& window, const WebviewAttribu
 
   WebKitSettings* settings = webkit_settings_new_with_settings(
       "enable-developer-extras", attributes.devtools, "enable-javascript", !attributes.javascript_disabled,
-      "enable-back-forward-navigation-gestures", FALSE, nullptr);
+      "enable-back-forward-navigation-gestures", FALSE,
+      // Camera and microphone as in the other engine, each behind the user's answer to the site.
+      "enable-media-stream", TRUE, nullptr);
   if (attributes.user_agent) webkit_settings_set_user_agent(settings, attributes.user_agent->c_str());
 
   // Media may always play without a gesture.
@@ -99,9 +102,10 @@ GtkNativeWebview::GtkNativeWebview(GtkNativeWindow& window, const WebviewAttribu
   g_signal_connect(webview_, "focus-out-event", G_CALLBACK(on_focus_out), this);
   g_signal_connect(webview_, "destroy", G_CALLBACK(on_destroy), this);
   if (attributes.drag_drop_enabled) connect_file_drops();
-  // Dialogs only on the user's say-so; crashed pages reload within a bound; the page may keep
-  // its unsaved work.
+  // Dialogs and permissions only on the user's say-so; crashed pages reload within a bound;
+  // the page may keep its unsaved work.
   watch_user_gestures(webview_);
+  ask_permissions(webview_);
   guard_unsaved_work(webview_);
   guard_printing(webview_);
   watch_crash_recovery(webview_);

@@ -23,6 +23,7 @@ PAGE = """
 document.documentElement.style.cssText = 'height: 100%%';
 const ask = %s;
 document.addEventListener('click', () => ask().then((answer) => report({kind: 'answer', answer})));
+addEventListener('keydown', () => location.reload());
 report({kind: 'ready', notifications: Notification.permission});
 """
 
@@ -102,6 +103,17 @@ class SitePermissions(ProgramTest):
         self.assertEqual(self.start_page(NOTIFY, home=home)["notifications"], "granted")
         self.assertEqual(self.asked_again(), "granted granted")
         harness.wait_until(lambda: len(service.notifications()) == 2, 30, "the second run's notification")
+
+    def test_a_question_whose_page_went_is_gone_with_it_and_keeps_nothing(self):
+        self.start_page(NOTIFY)
+        self.click_page()
+        page_questions.wait_question(self.display, self.wid)
+        subprocess.run(["xdotool", "windowactivate", "--sync", str(self.wid), "key", "r"], env=self.display.env,
+                       check=True, timeout=10)
+        page_questions.wait_no_question(self.display, self.wid)
+        # The new document is asked about afresh: nobody answered for the old one.
+        self.assertEqual(self.report("ready")["notifications"], "default")
+        self.assertEqual(self.answer(accept=True), "granted granted")
 
     def test_a_denied_permission_stays_denied_without_asking_again(self):
         cases = (

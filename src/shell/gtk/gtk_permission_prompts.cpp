@@ -100,7 +100,7 @@ void on_prompt_destroy(GtkWidget* bar, gpointer view) {
 void ask(WebKitWebView* view, WebKitPermissionRequest* request, const std::string& site,
          const std::vector<Permission>& asked) {
   WebKitWebContext* context = webkit_web_view_get_context(view);
-  // A private web view asks every time and keeps nothing.
+  // A private web view keeps nothing it is told.
   const bool keep = !webkit_web_view_is_ephemeral(view);
   g_object_ref(request);
   g_object_ref(context);

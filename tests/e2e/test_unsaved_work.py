@@ -11,8 +11,9 @@ from program_test import ProgramTest
 
 BACKGROUND = "#0E0F16"
 PAGE_COLOUR = "#20A020"
+# Close-requested listeners: one that only hears, one that holds its window.
 ANY = "{kind: 'Any'}"
-MAIN = "main"
+HOLDING = "{kind: 'Window', label: 'main'}"
 
 # A local page with a File menu whose first item is the predefined Close Window, and Quit after it.
 PAGE = test_events.LISTEN + """
@@ -32,11 +33,9 @@ document.addEventListener('click', () => report({kind: 'clicked', n: ++clicks}))
 
 class UnsavedWork(ProgramTest):
     def start_page(self, unsaved, target=ANY):
-        wid = self.start_local(PAGE % {"colour": PAGE_COLOUR, "unsaved": "true" if unsaved else "false",
-                                       "target": target})
+        self.wid = self.start_local(PAGE % {"colour": PAGE_COLOUR, "unsaved": "true" if unsaved else "false",
+                                            "target": target})
         self.report("ready")
-        self.wid = wid
-        return wid
 
     def keys(self, *keys):
         subprocess.run(["xdotool", "windowactivate", "--sync", str(self.wid), "key", "--delay", "200", *keys],
@@ -73,7 +72,6 @@ class UnsavedWork(ProgramTest):
                 self.assertEqual(self.close_heard(), [])
                 self.assertIn(self.wid, self.app.windows())
 
-
     def test_the_pages_own_close_after_the_user_stayed_removes_only_its_web_view(self):
         # On the dashboard, the first document of its web view: the engine lets it close itself.
         self.wid = self.start("""
@@ -105,12 +103,11 @@ class UnsavedWork(ProgramTest):
             # (case, unsaved work, the close-requested listener's target, the window closes)
             ("nothing unsaved: no question", False, ANY, True),
             ("unsaved, the user leaves", True, ANY, True),
-            ("unsaved, the user leaves, the page holds the window", True, "main", False),
+            ("unsaved, the user leaves, the page holds the window", True, HOLDING, False),
         )
         for name, unsaved, target, window_closes in cases:
             with self.subTest(name):
-                self.dashboard.reports.clear()
-                self.start_page(unsaved, "{kind: 'Window', label: 'main'}" if target == MAIN else target)
+                self.start_page(unsaved, target)
                 self.click_page()
                 harness.close_window(self.display, self.wid)
                 if unsaved:

@@ -13,6 +13,7 @@ constexpr const char* leave_question = "Leave this page? Changes you made may no
 struct UnsavedWork {
   // Set while the user's close waits for the page.
   std::function<void()> let_go;
+  bool question_open = false;
 };
 
 UnsavedWork* unsaved_work_of(WebKitWebView* view) { return state_of<UnsavedWork>(view, unsaved_key); }
@@ -23,15 +24,17 @@ gboolean on_script_dialog(WebKitWebView* view, WebKitScriptDialog* dialog, gpoin
   // until it comes.
   webkit_script_dialog_ref(dialog);
   g_object_ref(view);
+  if (UnsavedWork* work = unsaved_work_of(view)) work->question_open = true;
   GtkWidget* bar = question_bar(leave_question, "Leave", "Stay", [view, dialog](Reply reply) {
     // Unanswered, the page stays: its work is not lost behind the user's back.
     const bool leave = reply == Reply::Accepted;
     webkit_script_dialog_confirm_set_confirmed(dialog, leave);
     webkit_script_dialog_close(dialog);
     webkit_script_dialog_unref(dialog);
-    // Staying ends the close that asked, if one did: a later close by the page is its own.
-    if (!leave) {
-      if (UnsavedWork* work = unsaved_work_of(view)) work->let_go = nullptr;
+    if (UnsavedWork* work = unsaved_work_of(view)) {
+      work->question_open = false;
+      // Staying ends the close that asked, if one did: a later close by the page is its own.
+      if (!leave) work->let_go = nullptr;
     }
     g_object_unref(view);
   });
@@ -49,6 +52,8 @@ void guard_unsaved_work(WebKitWebView* view) {
 void ask_page_to_close(WebKitWebView* view, std::function<void()> let_go) {
   UnsavedWork* work = unsaved_work_of(view);
   if (!work) return let_go();
+  // The page's question is on the screen already, whatever asked it: the user answers that.
+  if (work->question_open) return;
   const bool already_asked = static_cast<bool>(work->let_go);
   work->let_go = std::move(let_go);
   if (!already_asked) {

@@ -18,13 +18,24 @@ constexpr std::array<std::pair<Permission, std::string_view>, 6> names{{
     {Permission::ScreenSharing, "screen-sharing"},
 }};
 
-std::string_view name_of(Permission permission) {
-  return std::ranges::find(names, permission, &std::pair<Permission, std::string_view>::first)->second;
+// As pages name them when they query their permissions.
+constexpr std::array<std::pair<Permission, std::string_view>, 6> page_names{{
+    {Permission::Notifications, "notifications"},
+    {Permission::Location, "geolocation"},
+    {Permission::ClipboardRead, "clipboard-read"},
+    {Permission::Camera, "camera"},
+    {Permission::Microphone, "microphone"},
+    {Permission::ScreenSharing, "display-capture"},
+}};
+
+std::optional<Permission> permission_in(std::span<const std::pair<Permission, std::string_view>> table,
+                                        std::string_view name) {
+  const auto found = std::ranges::find(table, name, &std::pair<Permission, std::string_view>::second);
+  return found == table.end() ? std::nullopt : std::optional(found->first);
 }
 
-std::optional<Permission> permission_named(std::string_view name) {
-  const auto found = std::ranges::find(names, name, &std::pair<Permission, std::string_view>::second);
-  return found == names.end() ? std::nullopt : std::optional(found->first);
+std::string_view name_of(Permission permission) {
+  return std::ranges::find(names, permission, &std::pair<Permission, std::string_view>::first)->second;
 }
 
 std::optional<bool> answer_named(const nlohmann::json& value) {
@@ -34,6 +45,8 @@ std::optional<bool> answer_named(const nlohmann::json& value) {
 }
 
 }  // namespace
+
+std::optional<Permission> permission_named_by_pages(std::string_view name) { return permission_in(page_names, name); }
 
 std::optional<bool> SitePermissions::decision(const std::string& site, std::span<const Permission> asked) const {
   const auto found = answers_.find(site);
@@ -79,7 +92,7 @@ SitePermissions SitePermissions::from_json(std::string_view text) {
   for (const auto& [site, entry] : file.items()) {
     if (!entry.is_object()) continue;
     for (const auto& [name, value] : entry.items()) {
-      const auto permission = permission_named(name);
+      const auto permission = permission_in(names, name);
       const auto allowed = answer_named(value);
       if (permission && allowed) permissions.answers_[site][*permission] = *allowed;
     }

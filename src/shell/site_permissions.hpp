@@ -12,6 +12,9 @@ namespace questry::shell {
 
 enum class Permission { Notifications, Location, ClipboardRead, Camera, Microphone, ScreenSharing };
 
+// The permission a page names when it asks what it may do ("geolocation", "camera", …).
+std::optional<Permission> permission_named_by_pages(std::string_view name);
+
 class SitePermissions {
  public:
   // What the user said to `site` about all of `asked`: denied when any of them was denied,

@@ -18,13 +18,15 @@ SYSTEM_PYTHON = "/usr/bin/python3"
 NOTIFICATION_SERVICE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "tools", "notification_service.py")
 IDENTIFIER = "com.mordanebiotech.questry-desk"
 
-# A click on the page runs `ask`, a function returning a promise of what the page was told.
+# A click on the page runs `ask`, a function returning a promise of what the page was told;
+# each report says too what the page learns when it queries the permission `name`.
 PAGE = """
 document.documentElement.style.cssText = 'height: 100%%';
 const ask = %s;
-document.addEventListener('click', () => ask().then((answer) => report({kind: 'answer', answer})));
+const state = () => navigator.permissions.query({name: %r}).then((status) => status.state);
+document.addEventListener('click', () => ask().then(async (answer) => report({kind: 'answer', answer, state: await state()})));
 addEventListener('keydown', () => location.reload());
-report({kind: 'ready', notifications: Notification.permission});
+state().then((queried) => report({kind: 'ready', notifications: Notification.permission, state: queried}));
 """
 
 NOTIFY = """() => Notification.requestPermission().then((permission) => {
@@ -59,10 +61,10 @@ class NotificationService:
 
 
 class SitePermissions(ProgramTest):
-    def start_page(self, ask, home=None):
+    def start_page(self, ask, name="notifications", home=None):
         self.dashboard.pages["/dashboard"] = ("text/html; charset=utf-8",
                                               "<!doctype html><script>%s\n%s</script>"
-                                              % (harness.REPORT_JS, PAGE % ask))
+                                              % (harness.REPORT_JS, PAGE % (ask, name)))
         self.app = harness.App(self.display, home=home)
         self.addCleanup(self.app.close)
         self.wid = self.app.wait_window()
@@ -77,18 +79,24 @@ class SitePermissions(ProgramTest):
         self.click_page()
         page_questions.answer(self.display, self.wid, accept)
         page_questions.wait_no_question(self.display, self.wid)
-        return self.report("answer")["answer"]
+        return self.told()
 
     def asked_again(self):
         """What the page is told when it asks again: at once, from what the user said."""
         self.click_page()
-        return self.report("answer")["answer"]
+        return self.told()
+
+    def told(self):
+        """What the page was told when it asked, and what it learns when it queries."""
+        answer = self.report("answer")
+        return answer["answer"], answer["state"]
 
     def test_allowed_notifications_reach_the_desktop_and_stay_allowed_in_the_next_run(self):
         service = NotificationService(self.display, self.scratch_folder())
         self.addCleanup(service.close)
-        self.assertEqual(self.start_page(NOTIFY)["notifications"], "default")
-        self.assertEqual(self.answer(accept=True), "granted granted")
+        ready = self.start_page(NOTIFY)
+        self.assertEqual((ready["notifications"], ready["state"]), ("default", "prompt"))
+        self.assertEqual(self.answer(accept=True), ("granted granted", "granted"))
         shown = {"summary": "Run finished", "body": "Seed 42 reproduced"}
         harness.wait_until(lambda: [{key: n[key] for key in shown} for n in service.notifications()] == [shown],
                            30, "the notification at the desktop's service")
@@ -100,8 +108,9 @@ class SitePermissions(ProgramTest):
         self.assertEqual(self.app.wait_exit(), 0)
 
         # The next run knows from its start, before the page asks, and asks the user nothing.
-        self.assertEqual(self.start_page(NOTIFY, home=home)["notifications"], "granted")
-        self.assertEqual(self.asked_again(), "granted granted")
+        ready = self.start_page(NOTIFY, home=home)
+        self.assertEqual((ready["notifications"], ready["state"]), ("granted", "granted"))
+        self.assertEqual(self.asked_again(), ("granted granted", "granted"))
         harness.wait_until(lambda: len(service.notifications()) == 2, 30, "the second run's notification")
 
     def test_a_question_whose_page_went_is_gone_with_it_and_keeps_nothing(self):
@@ -111,20 +120,22 @@ class SitePermissions(ProgramTest):
         subprocess.run(["xdotool", "windowactivate", "--sync", str(self.wid), "key", "r"], env=self.display.env,
                        check=True, timeout=10)
         page_questions.wait_no_question(self.display, self.wid)
-        # The new document is asked about afresh: nobody answered for the old one.
-        self.assertEqual(self.report("ready")["notifications"], "default")
-        self.assertEqual(self.answer(accept=True), "granted granted")
+        # The new document is asked about afresh: nobody answered for the old one. (The engine
+        # itself keeps the denial of the unanswered request in Notification.permission until then.)
+        self.assertEqual(self.report("ready")["state"], "prompt")
+        self.assertEqual(self.answer(accept=True), ("granted granted", "granted"))
 
     def test_a_denied_permission_stays_denied_without_asking_again(self):
         cases = (
+            # (the permission as pages name it, how the page asks, what it is told)
             ("notifications", NOTIFY, "denied denied"),
-            ("location", LOCATE, "error 1"),
+            ("geolocation", LOCATE, "error 1"),
         )
         for name, ask, told in cases:
             with self.subTest(name):
-                self.start_page(ask)
-                self.assertEqual(self.answer(accept=False), told)
-                self.assertEqual(self.asked_again(), told)
+                self.assertEqual(self.start_page(ask, name)["state"], "prompt")
+                self.assertEqual(self.answer(accept=False), (told, "denied"))
+                self.assertEqual(self.asked_again(), (told, "denied"))
                 self.app.close()
 
     def scratch_folder(self):

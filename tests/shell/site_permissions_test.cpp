@@ -110,6 +110,21 @@ TEST_F(SitePermissionsFile, ASaveThatCannotWriteFails) {
   EXPECT_FALSE(save_site_permissions(folder_ / "no-such-folder" / site_permissions_file_name, {}));
 }
 
+TEST(SitePermissions, KnowsThePermissionsPagesAskAbout) {
+  const struct {
+    const char* name;
+    std::optional<Permission> permission;
+  } cases[] = {
+      {"notifications", Permission::Notifications}, {"geolocation", Permission::Location},
+      {"clipboard-read", Permission::ClipboardRead}, {"camera", Permission::Camera},
+      {"microphone", Permission::Microphone},       {"display-capture", Permission::ScreenSharing},
+      // Our own file's name for it is not what pages say.
+      {"location", std::nullopt},                    {"push", std::nullopt},
+      {"", std::nullopt},
+  };
+  for (const auto& c : cases) EXPECT_EQ(permission_named_by_pages(c.name), c.permission) << c.name;
+}
+
 TEST(PermissionQuestion, NamesTheSiteAndEveryPermission) {
   const struct {
     Asked asked;

@@ -149,6 +149,21 @@ gboolean on_permission_request(WebKitWebView* view, WebKitPermissionRequest* req
   return TRUE;
 }
 
+// What the page learns when it asks what it may do: what the user said, or that it must ask.
+gboolean on_query_permission_state(WebKitWebView* view, WebKitPermissionStateQuery* query, gpointer) {
+  const auto permission = permission_named_by_pages(webkit_permission_state_query_get_name(query));
+  if (!permission) return FALSE;
+  const SiteAnswers* answers = state_of<SiteAnswers>(webkit_web_view_get_context(view), answers_key);
+  gchar* origin = webkit_security_origin_to_string(webkit_permission_state_query_get_security_origin(query));
+  const auto decided = answers && origin ? answers->permissions.decision(origin, std::vector{*permission})
+                                         : std::nullopt;
+  g_free(origin);
+  webkit_permission_state_query_finish(query, !decided  ? WEBKIT_PERMISSION_STATE_PROMPT
+                                              : *decided ? WEBKIT_PERMISSION_STATE_GRANTED
+                                                         : WEBKIT_PERMISSION_STATE_DENIED);
+  return TRUE;
+}
+
 // A new document: questions its predecessor asked have nobody left to answer for.
 void on_load_changed(WebKitWebView* view, WebKitLoadEvent load_event, gpointer) {
   if (load_event != WEBKIT_LOAD_COMMITTED) return;
@@ -171,6 +186,7 @@ void remember_site_permissions(WebKitWebContext* context, const std::optional<st
 void ask_permissions(WebKitWebView* view) {
   attach_state<OpenPrompts>(view, prompts_key);
   g_signal_connect(view, "permission-request", G_CALLBACK(on_permission_request), nullptr);
+  g_signal_connect(view, "query-permission-state", G_CALLBACK(on_query_permission_state), nullptr);
   g_signal_connect(view, "load-changed", G_CALLBACK(on_load_changed), nullptr);
 }
 

@@ -13,8 +13,9 @@ namespace questry::shell::gtk {
 // and tells every web process the context starts which sites may show notifications.
 void remember_site_permissions(WebKitWebContext* context, const std::optional<std::filesystem::path>& data_folder);
 
-// Answers the page's permission requests from what the user said before, or asks. A request
-// nobody can answer any more (its page or web view went) is denied.
+// Answers the page's permission requests, and its questions about them, from what the user
+// said before, or asks. A request nobody can answer any more (its page or web view went) is
+// denied.
 void ask_permissions(WebKitWebView* view);
 
 }  // namespace questry::shell::gtk

@@ -69,7 +69,7 @@ GtkNativeWebview::GtkNativeWebview(GtkNativeWindow& window, const WebviewAttribu
   WebKitSettings* settings = webkit_settings_new_with_settings(
       "enable-developer-extras", attributes.devtools, "enable-javascript", !attributes.javascript_disabled,
       "enable-back-forward-navigation-gestures", FALSE,
-      // Camera and microphone as in the other engine, each behind the user's answer to the site.
+      // Camera and microphone, as the Windows build offers them, each behind the user's answer to the site.
       "enable-media-stream", TRUE, nullptr);
   if (attributes.user_agent) webkit_settings_set_user_agent(settings, attributes.user_agent->c_str());
 

@@ -8,6 +8,7 @@ packages=(
   libgtk-3-dev libwebkit2gtk-4.1-dev nlohmann-json3-dev libbrotli-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth openbox xdotool wmctrl x11-utils imagemagick python3
+  python3-gi dbus-daemon
   webkit2gtk-driver iproute2 util-linux xsettingsd unicode-data
   clang-16 libclang-rt-16-dev
   nodejs openssl

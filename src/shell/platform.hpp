@@ -91,6 +91,9 @@ class NativeWebview {
   virtual ~NativeWebview() = default;
   // Removes the web view from its window; the window stays and shows its background.
   virtual void close() = 0;
+  // Gives the page its chance to keep unsaved work before its window closes: `let_go` runs
+  // once the page (or the user, if the page asks) lets it go, and never if the user stays.
+  virtual void ask_to_close(std::function<void()> let_go) = 0;
   // Runs script text in one document of the web view, in the order given, if that document is
   // still its frame's: `document` as the engine named it with a call, 0 for the top-level one.
   virtual void evaluate_script(std::uint64_t document, const std::string& script) = 0;

@@ -11,6 +11,9 @@
 namespace questry::shell {
 
 struct CloseRequested {
+  // The user's own close (title bar, keys, menu): the pages are asked first whether they let
+  // go of unsaved work. Listeners see only the close that follows their answer.
+  bool by_user = false;
   bool prevented = false;
   void prevent_close() { prevented = true; }
 };

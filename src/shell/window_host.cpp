@@ -141,6 +141,9 @@ void WindowHost::request_close(const std::string& label) {
 void WindowHost::on_window_event(std::uint64_t window_id, const WindowEvent& native_event) {
   auto record = find(window_id);
   if (!record) return;
+  if (const auto* close = std::get_if<CloseRequested>(&native_event); close && close->by_user) {
+    return ask_pages_to_close(window_id, 0);
+  }
   WindowEvent event = native_event;
   if (std::holds_alternative<Destroyed>(event)) {
     forget(window_id);
@@ -160,6 +163,18 @@ void WindowHost::on_window_event(std::uint64_t window_id, const WindowEvent& nat
       if (auto closing = find(window_id)) close_record(closing);
     });
   }
+}
+
+void WindowHost::ask_pages_to_close(std::uint64_t window_id, std::size_t first) {
+  auto record = find(window_id);
+  if (!record) return;
+  for (std::size_t index = first; index < record->webviews.size(); ++index) {
+    WebviewRecord& webview = record->webviews[index];
+    if (webview.closed) continue;
+    // The window may be gone by the time the page answers.
+    return webview.native->ask_to_close([this, window_id, index] { ask_pages_to_close(window_id, index + 1); });
+  }
+  on_window_event(window_id, CloseRequested{});
 }
 
 void WindowHost::deliver(WindowRecord& record, WindowEvent& event) {

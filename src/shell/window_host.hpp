@@ -84,6 +84,9 @@ class WindowHost {
   bool decide_navigation(std::uint64_t window_id, const std::string& webview_label, const std::string& url) const;
 
   void on_window_event(std::uint64_t window_id, const WindowEvent& event);
+  // Asks the window's live pages from `first` on, one after the other, whether they let a
+  // user's close go; once all did, the close goes on as any other.
+  void ask_pages_to_close(std::uint64_t window_id, std::size_t first);
   void on_webview_event(std::uint64_t window_id, const std::string& webview_label, const WebviewEvent& event);
   void deliver(WindowRecord& record, WindowEvent& event);
   void close_record(const std::shared_ptr<WindowRecord>& record);

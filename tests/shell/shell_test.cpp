@@ -192,6 +192,64 @@ TEST_F(ShellTest, AListenerCanVetoACloseRequest) {
   EXPECT_EQ(platform.exit_code, 0);
 }
 
+// The page's unsaved work first: until it lets go, nobody hears of the close, nothing is saved
+// and the window stays; a close by a command does not ask the page.
+TEST_F(ShellTest, AUsersCloseWaitsForThePageToLetGo) {
+  start({window("main")});
+  ASSERT_EQ(shell->run(), loop_still_running);
+  const auto webview = platform.webview("main");
+  bool vetoed = false;
+  ASSERT_TRUE(shell->windows().add_listener("main", [&](WindowEvent& event) {
+    if (auto* close = std::get_if<CloseRequested>(&event); close && vetoed) close->prevent_close();
+  }));
+
+  // The user stays: the page never lets go.
+  platform.window("main")->raise(CloseRequested{.by_user = true});
+  platform.run_posted_tasks();
+  ASSERT_EQ(webview->close_asks.size(), 1u);
+  EXPECT_EQ(journal_of("first"), (std::vector<std::string>{"webview main", "ready"}));
+  EXPECT_FALSE(platform.window("main")->destroyed);
+
+  // The page lets go, and the close goes on as any other: here a listener still holds it.
+  vetoed = true;
+  platform.window("main")->raise(CloseRequested{.by_user = true});
+  ASSERT_EQ(webview->close_asks.size(), 2u);
+  webview->close_asks.back()();
+  platform.run_posted_tasks();
+  EXPECT_EQ(journal_of("first").back(), "main:close-requested");
+  EXPECT_FALSE(platform.window("main")->destroyed);
+
+  // Once the listener lets it go too, the window closes.
+  vetoed = false;
+  webview->close_asks.back()();
+  platform.run_posted_tasks();
+  EXPECT_TRUE(platform.window("main")->destroyed);
+
+  EXPECT_EQ(webview->close_asks.size(), 2u);
+}
+
+class CloseAskingNoPage : public ShellTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(CloseAskingNoPage, ClosesAtOnce) {
+  const bool page_closed = GetParam();
+  start({window("main")});
+  ASSERT_EQ(shell->run(), loop_still_running);
+  const auto webview = platform.webview("main");
+  if (page_closed) {
+    webview->raise(PageCloseRequested{});
+    platform.window("main")->raise(CloseRequested{.by_user = true});
+  } else {
+    shell->windows().request_close("main");
+  }
+  platform.run_posted_tasks();
+  EXPECT_TRUE(webview->close_asks.empty());
+  EXPECT_TRUE(platform.window("main")->destroyed);
+}
+
+INSTANTIATE_TEST_SUITE_P(ShellTest, CloseAskingNoPage, ::testing::Bool(), [](const auto& param_info) {
+  return std::string(param_info.param ? "AUsersCloseOnceThePageClosedItsWebview" : "ACloseByACommand");
+});
+
 TEST_F(ShellTest, AFailedWebviewFailsSetupAndDestroysItsWindow) {
   platform.webview_failure = Error{"no engine"};
   start({window("main")});

@@ -114,6 +114,7 @@ class NativeFakeWebview final : public shell::NativeWebview {
   void evaluate_script_ahead(std::uint64_t document, const std::string& script) override { record(document, script); }
   shell::PhysicalPosition position() const override { return state_->position; }
   shell::PhysicalSize size() const override { return state_->size; }
+  void ask_to_close(std::function<void()> let_go) override { state_->close_asks.push_back(std::move(let_go)); }
   void close() override {
     if (state_->closed) return;
     state_->closed = true;
@@ -223,7 +224,8 @@ Result<std::unique_ptr<shell::NativeWebview>> FakePlatform::create_webview(
   calls.push_back("create_webview " + attributes.label);
   if (webview_failure) return std::unexpected(*webview_failure);
   auto state = std::make_shared<FakeWebview>(
-      FakeWebview{attributes, engine, false, {}, {}, {}, {}, {800, 600}, std::move(on_event), std::move(decide_navigation)});
+      FakeWebview{attributes, engine, false, {}, {}, {}, {}, {800, 600}, std::move(on_event),
+                  std::move(decide_navigation), {}});
   webviews_.push_back(state);
   return std::unique_ptr<shell::NativeWebview>(std::make_unique<NativeFakeWebview>(calls, std::move(state)));
 }

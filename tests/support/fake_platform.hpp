@@ -64,6 +64,8 @@ struct FakeWebview {
   shell::PhysicalSize size{800, 600};
   shell::WebviewEventHandler on_event;
   shell::NavigationDecider decide_navigation;
+  // What the shell runs when the page lets a close go, for each time it was asked.
+  std::vector<std::function<void()>> close_asks;
 
   void raise(const shell::WebviewEvent& event) const { on_event(event); }
   bool navigate(const std::string& url) const { return decide_navigation(url); }

@@ -4,6 +4,7 @@
 
 #include "config/built_in.hpp"
 #include "shell/gtk/gtk_downloads.hpp"
+#include "shell/gtk/gtk_permission_prompts.hpp"
 #include "shell/gtk/gtk_webview.hpp"
 
 namespace questry::shell::gtk {
@@ -72,6 +73,7 @@ WebKitWebContext* GtkWebContexts::context_for(const EngineSetup& setup, const st
   webkit_web_context_set_web_extensions_initialization_user_data(context,
                                                                  g_variant_new_string(keyed_channel_script.c_str()));
   guard_downloads(context, desktop_);
+  remember_site_permissions(context, setup.data_folder);
   if (setup.language) {
     const gchar* languages[] = {setup.language->c_str(), nullptr};
     webkit_web_context_set_preferred_languages(context, languages);

@@ -4,9 +4,11 @@
 
 #include "shell/gtk/gtk_crash_recovery.hpp"
 #include "shell/gtk/gtk_page_bars.hpp"
+#include "shell/gtk/gtk_permission_prompts.hpp"
 #include "shell/gtk/gtk_print_guard.hpp"
 #include "shell/gtk/gtk_save_as_menu.hpp"
 #include "shell/gtk/gtk_scheme.hpp"
+#include "shell/gtk/gtk_unsaved_work.hpp"
 #include "shell/gtk/gtk_user_gesture.hpp"
 
 namespace questry::shell::gtk {
@@ -67,7 +69,9 @@ GtkNativeWebview::GtkNativeWebview(GtkNativeWindow& window, const WebviewAttribu
 
   WebKitSettings* settings = webkit_settings_new_with_settings(
       "enable-developer-extras", attributes.devtools, "enable-javascript", !attributes.javascript_disabled,
-      "enable-back-forward-navigation-gestures", FALSE, nullptr);
+      "enable-back-forward-navigation-gestures", FALSE,
+      // Camera and microphone, as the Windows build offers them, each behind the user's answer to the site.
+      "enable-media-stream", TRUE, nullptr);
   if (attributes.user_agent) webkit_settings_set_user_agent(settings, attributes.user_agent->c_str());
 
   // Media may always play without a gesture.
@@ -99,8 +103,11 @@ GtkNativeWebview::GtkNativeWebview(GtkNativeWindow& window, const WebviewAttribu
   g_signal_connect(webview_, "focus-out-event", G_CALLBACK(on_focus_out), this);
   g_signal_connect(webview_, "destroy", G_CALLBACK(on_destroy), this);
   if (attributes.drag_drop_enabled) connect_file_drops();
-  // Dialogs only on the user's say-so; crashed pages reload within a bound.
+  // Dialogs and permissions only on the user's say-so; crashed pages reload within a bound;
+  // the page may keep its unsaved work.
   watch_user_gestures(webview_);
+  ask_permissions(webview_);
+  guard_unsaved_work(webview_);
   guard_printing(webview_);
   watch_crash_recovery(webview_);
   offer_save_as(webview_);
@@ -189,6 +196,11 @@ void GtkNativeWebview::close() {
   if (webview_) destroy_with_page_bars(webview_);
 }
 
+void GtkNativeWebview::ask_to_close(std::function<void()> let_go) {
+  if (!webview_) return let_go();
+  ask_page_to_close(webview_, std::move(let_go));
+}
+
 void GtkNativeWebview::emit(const WebviewEvent& event) const {
   const auto handler = on_event_;
   handler(event);
@@ -234,7 +246,10 @@ gboolean GtkNativeWebview::on_decide_policy(WebKitWebView*, WebKitPolicyDecision
 
 GtkWidget* GtkNativeWebview::on_create(WebKitWebView*, WebKitNavigationAction*, gpointer) { return nullptr; }
 
-void GtkNativeWebview::on_page_close(WebKitWebView*, gpointer self) {
+void GtkNativeWebview::on_page_close(WebKitWebView* view, gpointer self) {
+  // The engine closes the page alike when it let the user's close go and when it ran
+  // window.close(); only the second removes the web view from its window.
+  if (grant_asked_close(view)) return;
   static_cast<GtkNativeWebview*>(self)->emit(PageCloseRequested{});
 }
 

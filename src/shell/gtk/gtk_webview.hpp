@@ -21,6 +21,7 @@ class GtkNativeWebview final : public NativeWebview {
   ~GtkNativeWebview() override;
 
   void close() override;
+  void ask_to_close(std::function<void()> let_go) override;
   void evaluate_script(std::uint64_t document, const std::string& script) override;
   void evaluate_script_ahead(std::uint64_t document, const std::string& script) override;
   PhysicalPosition position() const override;

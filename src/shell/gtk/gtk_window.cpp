@@ -234,8 +234,8 @@ void GtkNativeWindow::emit(const WindowEvent& event) const {
 
 gboolean GtkNativeWindow::on_delete(GtkWidget*, GdkEvent*, gpointer self) {
   if (!confirm_close_while_downloading(static_cast<GtkNativeWindow*>(self)->window_)) return TRUE;
-  // The shell decides: it destroys the window unless a listener vetoes.
-  static_cast<GtkNativeWindow*>(self)->emit(CloseRequested{});
+  // The shell decides: it asks the pages, then destroys the window unless a listener vetoes.
+  static_cast<GtkNativeWindow*>(self)->emit(CloseRequested{.by_user = true});
   return TRUE;
 }
 

@@ -13,6 +13,7 @@ class FixedWebview final : public shell::NativeWebview {
  public:
   FixedWebview(shell::PhysicalPosition position, shell::PhysicalSize size) : position_(position), size_(size) {}
   void close() override {}
+  void ask_to_close(std::function<void()>) override {}
   void evaluate_script(std::uint64_t, const std::string&) override {}
   void evaluate_script_ahead(std::uint64_t, const std::string&) override {}
   shell::PhysicalPosition position() const override { return position_; }

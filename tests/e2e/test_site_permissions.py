@@ -1,0 +1,148 @@
+"""What a site may do only once the user said so: the program asks in a question over the page,
+remembers the answer for the site across runs, and lets allowed notifications reach the
+desktop's notification service."""
+import json
+import os
+import select
+import shutil
+import subprocess
+import tempfile
+import unittest
+
+import harness
+import page_questions
+from program_test import ProgramTest
+
+# The interpreter Debian's python3-gi is installed for, whichever one runs the tests.
+SYSTEM_PYTHON = "/usr/bin/python3"
+NOTIFICATION_SERVICE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "tools", "notification_service.py")
+IDENTIFIER = "com.mordanebiotech.questry-desk"
+
+# A click on the page runs `ask`, a function returning a promise of what the page was told;
+# each report says too what the page learns when it queries the permission `name`.
+PAGE = """
+document.documentElement.style.cssText = 'height: 100%%';
+const ask = %s;
+const state = () => navigator.permissions.query({name: %r}).then((status) => status.state);
+document.addEventListener('click', () => ask().then(async (answer) => report({kind: 'answer', answer, state: await state()})));
+addEventListener('keydown', () => location.reload());
+state().then((queried) => report({kind: 'ready', notifications: Notification.permission, state: queried}));
+"""
+
+NOTIFY = """() => Notification.requestPermission().then((permission) => {
+  if (permission === 'granted') new Notification('Run finished', {body: 'Seed 42 reproduced'});
+  return permission + ' ' + Notification.permission;
+})"""
+LOCATE = """() => new Promise((resolve) => navigator.geolocation.getCurrentPosition(
+  () => resolve('located'), (error) => resolve('error ' + error.code)))"""
+
+
+class NotificationService:
+    """The stand-in service on the display's session bus, recording what it is sent."""
+
+    def __init__(self, display, folder):
+        self.record = os.path.join(folder, "notifications")
+        self.proc = subprocess.Popen([SYSTEM_PYTHON, NOTIFICATION_SERVICE, self.record], env=display.env,
+                                     stdin=subprocess.DEVNULL, stdout=subprocess.PIPE)
+        if not select.select([self.proc.stdout], [], [], 15)[0] or self.proc.stdout.readline().strip() != b"ready":
+            self.close()
+            raise AssertionError("the stand-in notification service did not start")
+
+    def notifications(self):
+        try:
+            with open(self.record) as f:
+                return [json.loads(line) for line in f]
+        except FileNotFoundError:
+            return []
+
+    def close(self):
+        harness._stop_process(self.proc)
+        self.proc.stdout.close()
+
+
+class SitePermissions(ProgramTest):
+    def start_page(self, ask, name="notifications", home=None):
+        self.dashboard.pages["/dashboard"] = ("text/html; charset=utf-8",
+                                              "<!doctype html><script>%s\n%s</script>"
+                                              % (harness.REPORT_JS, PAGE % (ask, name)))
+        self.app = harness.App(self.display, home=home)
+        self.addCleanup(self.app.close)
+        self.wid = self.app.wait_window()
+        return self.report("ready")
+
+    def click_page(self):
+        left, top, width, height = harness.client_geometry(self.display, self.wid)
+        page_questions.click(self.display, (left + width // 2, top + height // 2))
+
+    def answer(self, accept):
+        """The page asks; the user answers through the question; what the page was told."""
+        self.click_page()
+        page_questions.answer(self.display, self.wid, accept)
+        page_questions.wait_no_question(self.display, self.wid)
+        return self.told()
+
+    def asked_again(self):
+        """What the page is told when it asks again: at once, from what the user said."""
+        self.click_page()
+        return self.told()
+
+    def told(self):
+        """What the page was told when it asked, and what it learns when it queries."""
+        answer = self.report("answer")
+        return answer["answer"], answer["state"]
+
+    def test_allowed_notifications_reach_the_desktop_and_stay_allowed_in_the_next_run(self):
+        service = NotificationService(self.display, self.scratch_folder())
+        self.addCleanup(service.close)
+        ready = self.start_page(NOTIFY)
+        self.assertEqual((ready["notifications"], ready["state"]), ("default", "prompt"))
+        self.assertEqual(self.answer(accept=True), ("granted granted", "granted"))
+        shown = {"summary": "Run finished", "body": "Seed 42 reproduced"}
+        harness.wait_until(lambda: [{key: n[key] for key in shown} for n in service.notifications()] == [shown],
+                           30, "the notification at the desktop's service")
+
+        with open(os.path.join(self.app.home, ".local", "share", IDENTIFIER, "site-permissions.json")) as f:
+            self.assertEqual(json.load(f), {self.dashboard.url: {"notifications": "allow"}})
+        home = self.app.home
+        harness.close_window(self.display, self.wid)
+        self.assertEqual(self.app.wait_exit(), 0)
+
+        # The next run knows from its start, before the page asks, and asks the user nothing.
+        ready = self.start_page(NOTIFY, home=home)
+        self.assertEqual((ready["notifications"], ready["state"]), ("granted", "granted"))
+        self.assertEqual(self.asked_again(), ("granted granted", "granted"))
+        harness.wait_until(lambda: len(service.notifications()) == 2, 30, "the second run's notification")
+
+    def test_a_question_whose_page_went_is_gone_with_it_and_keeps_nothing(self):
+        self.start_page(NOTIFY)
+        self.click_page()
+        page_questions.wait_question(self.display, self.wid)
+        subprocess.run(["xdotool", "windowactivate", "--sync", str(self.wid), "key", "r"], env=self.display.env,
+                       check=True, timeout=10)
+        page_questions.wait_no_question(self.display, self.wid)
+        # The new document is asked about afresh: nobody answered for the old one. (The engine
+        # itself keeps the denial of the unanswered request in Notification.permission until then.)
+        self.assertEqual(self.report("ready")["state"], "prompt")
+        self.assertEqual(self.answer(accept=True), ("granted granted", "granted"))
+
+    def test_a_denied_permission_stays_denied_without_asking_again(self):
+        cases = (
+            # (the permission as pages name it, how the page asks, what it is told)
+            ("notifications", NOTIFY, "denied denied"),
+            ("geolocation", LOCATE, "error 1"),
+        )
+        for name, ask, told in cases:
+            with self.subTest(name):
+                self.assertEqual(self.start_page(ask, name)["state"], "prompt")
+                self.assertEqual(self.answer(accept=False), (told, "denied"))
+                self.assertEqual(self.asked_again(), (told, "denied"))
+                self.app.close()
+
+    def scratch_folder(self):
+        folder = tempfile.mkdtemp(prefix="questry-notifications-")
+        self.addCleanup(shutil.rmtree, folder, True)
+        return folder
+
+
+if __name__ == "__main__":
+    unittest.main()

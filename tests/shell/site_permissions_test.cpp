@@ -1,0 +1,146 @@
+#include "shell/site_permissions.hpp"
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "shell/permission_question.hpp"
+#include "shell/site_permissions_file.hpp"
+
+namespace questry::shell {
+namespace {
+
+constexpr const char* site = "https://app.example";
+using Asked = std::vector<Permission>;
+
+TEST(SitePermissions, DecidesARequestFromEveryPermissionItAsks) {
+  SitePermissions permissions;
+  permissions.remember(site, Asked{Permission::Camera}, true);
+  permissions.remember(site, Asked{Permission::Location}, false);
+  const struct {
+    const char* name;
+    const char* site;
+    Asked asked;
+    std::optional<bool> decision;
+  } cases[] = {
+      {"allowed", site, {Permission::Camera}, true},
+      {"denied", site, {Permission::Location}, false},
+      {"never asked", site, {Permission::Notifications}, std::nullopt},
+      {"one of two not asked yet", site, {Permission::Camera, Permission::Microphone}, std::nullopt},
+      {"one of two denied", site, {Permission::Camera, Permission::Location}, false},
+      {"another site", "https://other.example", {Permission::Camera}, std::nullopt},
+      {"a port makes another site", "https://app.example:8443", {Permission::Camera}, std::nullopt},
+      {"nothing asked", site, {}, std::nullopt},
+  };
+  for (const auto& c : cases) EXPECT_EQ(permissions.decision(c.site, c.asked), c.decision) << c.name;
+}
+
+TEST(SitePermissions, ALaterAnswerReplacesTheEarlierOne) {
+  SitePermissions permissions;
+  permissions.remember(site, Asked{Permission::Notifications}, false);
+  permissions.remember(site, Asked{Permission::Notifications}, true);
+  EXPECT_EQ(permissions.decision(site, Asked{Permission::Notifications}), true);
+  EXPECT_EQ(permissions.sites(Permission::Notifications, true), std::vector<std::string>{site});
+  EXPECT_TRUE(permissions.sites(Permission::Notifications, false).empty());
+}
+
+TEST(SitePermissions, KeepsEveryAnswerThroughItsFileForm) {
+  SitePermissions permissions;
+  permissions.remember(site, Asked{Permission::Camera, Permission::Microphone}, true);
+  permissions.remember("http://127.0.0.1:8000", Asked{Permission::Notifications}, false);
+  permissions.remember("http://127.0.0.1:8000", Asked{Permission::ScreenSharing, Permission::ClipboardRead}, true);
+  const SitePermissions read = SitePermissions::from_json(permissions.to_json());
+  EXPECT_EQ(read.to_json(), permissions.to_json());
+  EXPECT_EQ(read.decision(site, Asked{Permission::Microphone}), true);
+  EXPECT_EQ(read.sites(Permission::Notifications, false), std::vector<std::string>{"http://127.0.0.1:8000"});
+}
+
+TEST(SitePermissions, TextThatIsNotTheFileFormGivesNoAnswers) {
+  const struct {
+    const char* name;
+    const char* text;
+    std::optional<bool> camera;
+  } cases[] = {
+      {"empty", "", std::nullopt},
+      {"cut short", R"({"https://app.example": {"camera": "allo)", std::nullopt},
+      {"not an object", R"(["https://app.example"])", std::nullopt},
+      {"a site that is not an object", R"({"https://app.example": "allow"})", std::nullopt},
+      {"an answer that is no answer", R"({"https://app.example": {"camera": true}})", std::nullopt},
+      {"an unknown permission beside a known one",
+       R"({"https://app.example": {"teleport": "allow", "camera": "deny"}})", false},
+      {"binary", "\x89PNG\r\n\x1a\n", std::nullopt},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(SitePermissions::from_json(c.text).decision(site, Asked{Permission::Camera}), c.camera) << c.name;
+  }
+}
+
+class SitePermissionsFile : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    folder_ = std::filesystem::temp_directory_path() / ("site-permissions-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder_);
+  }
+  void TearDown() override { std::filesystem::remove_all(folder_); }
+  std::filesystem::path file() const { return folder_ / site_permissions_file_name; }
+
+  std::filesystem::path folder_;
+};
+
+TEST_F(SitePermissionsFile, AnswersSavedAreReadBack) {
+  SitePermissions permissions;
+  permissions.remember(site, Asked{Permission::Notifications}, true);
+  ASSERT_TRUE(save_site_permissions(file(), permissions));
+  EXPECT_EQ(load_site_permissions(file()).decision(site, Asked{Permission::Notifications}), true);
+  // Only the file itself: nothing half written is left beside it.
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder_), std::filesystem::directory_iterator()), 1);
+}
+
+TEST_F(SitePermissionsFile, AMissingOrCorruptFileGivesNoAnswers) {
+  EXPECT_TRUE(load_site_permissions(file()).sites(Permission::Notifications, true).empty());
+  std::ofstream(file()) << R"({"https://app.example": {"notifications": "allow")";
+  EXPECT_EQ(load_site_permissions(file()).decision(site, Asked{Permission::Notifications}), std::nullopt);
+}
+
+TEST_F(SitePermissionsFile, ASaveThatCannotWriteFails) {
+  EXPECT_FALSE(save_site_permissions(folder_ / "no-such-folder" / site_permissions_file_name, {}));
+}
+
+TEST(SitePermissions, KnowsThePermissionsPagesAskAbout) {
+  const struct {
+    const char* name;
+    std::optional<Permission> permission;
+  } cases[] = {
+      {"notifications", Permission::Notifications}, {"geolocation", Permission::Location},
+      {"clipboard-read", Permission::ClipboardRead}, {"camera", Permission::Camera},
+      {"microphone", Permission::Microphone},       {"display-capture", Permission::ScreenSharing},
+      // Our own file's name for it is not what pages say.
+      {"location", std::nullopt},                    {"push", std::nullopt},
+      {"", std::nullopt},
+  };
+  for (const auto& c : cases) EXPECT_EQ(permission_named_by_pages(c.name), c.permission) << c.name;
+}
+
+TEST(PermissionQuestion, NamesTheSiteAndEveryPermission) {
+  const struct {
+    Asked asked;
+    const char* question;
+  } cases[] = {
+      {{Permission::Notifications}, "https://app.example wants to show notifications."},
+      {{Permission::Location}, "https://app.example wants to know your location."},
+      {{Permission::ClipboardRead}, "https://app.example wants to read your clipboard."},
+      {{Permission::Camera, Permission::Microphone}, "https://app.example wants to use your camera and microphone."},
+      {{Permission::Microphone, Permission::ScreenSharing},
+       "https://app.example wants to use your microphone and share your screen."},
+      {{Permission::Camera, Permission::Microphone, Permission::ScreenSharing},
+       "https://app.example wants to use your camera, microphone and share your screen."},
+  };
+  for (const auto& c : cases) EXPECT_EQ(permission_question(site, c.asked), c.question);
+}
+
+}  // namespace
+}  // namespace questry::shell

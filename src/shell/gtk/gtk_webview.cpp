@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "shell/gtk/gtk_browser_keys.hpp"
 #include "shell/gtk/gtk_crash_recovery.hpp"
 #include "shell/gtk/gtk_page_bars.hpp"
 #include "shell/gtk/gtk_print_guard.hpp"
@@ -102,6 +103,7 @@ GtkNativeWebview::GtkNativeWebview(GtkNativeWindow& window, const WebviewAttribu
   watch_user_gestures(webview_);
   guard_printing(webview_);
   watch_crash_recovery(webview_);
+  watch_browser_keys(webview_);
 
   gtk_widget_show(GTK_WIDGET(webview_));
   window.add_content(wrap_in_page_bars(webview_));
@@ -251,14 +253,16 @@ void GtkNativeWebview::on_web_process_terminated(WebKitWebView* view, WebKitWebP
   if (reason != WEBKIT_WEB_PROCESS_TERMINATED_BY_API) recover_from_crash(view);
 }
 
+// The window follows the element through the shell, and returns to its own state afterwards;
+// the engine's own handler would simply take the window out of fullscreen.
 gboolean GtkNativeWebview::on_enter_fullscreen(WebKitWebView*, gpointer self) {
   static_cast<GtkNativeWebview*>(self)->emit(PageFullscreenChanged{true});
-  return FALSE;
+  return TRUE;
 }
 
 gboolean GtkNativeWebview::on_leave_fullscreen(WebKitWebView*, gpointer self) {
   static_cast<GtkNativeWebview*>(self)->emit(PageFullscreenChanged{false});
-  return FALSE;
+  return TRUE;
 }
 
 gboolean GtkNativeWebview::on_focus_in(GtkWidget*, GdkEvent*, gpointer self) {

@@ -135,6 +135,15 @@ void GtkNativeWindow::show() {
 }
 
 void GtkNativeWindow::set_fullscreen(bool fullscreen) {
+  page_fullscreen_.window_set(fullscreen);
+  apply_fullscreen(fullscreen);
+}
+
+void GtkNativeWindow::set_page_fullscreen(bool fullscreen) {
+  apply_fullscreen(page_fullscreen_.page_changed(fullscreen, is_fullscreen()));
+}
+
+void GtkNativeWindow::apply_fullscreen(bool fullscreen) {
   if (fullscreen) {
     gtk_window_fullscreen(window_);
   } else {

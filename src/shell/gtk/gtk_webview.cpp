@@ -253,13 +253,15 @@ void GtkNativeWebview::on_web_process_terminated(WebKitWebView* view, WebKitWebP
   if (reason != WEBKIT_WEB_PROCESS_TERMINATED_BY_API) recover_from_crash(view);
 }
 
-// The window follows the element through the shell, and returns to its own state afterwards;
-// the engine's own handler would simply take the window out of fullscreen.
+// The engine's own handler also watches the window, so that the element leaves fullscreen with
+// it (F11, the window manager).
 gboolean GtkNativeWebview::on_enter_fullscreen(WebKitWebView*, gpointer self) {
   static_cast<GtkNativeWebview*>(self)->emit(PageFullscreenChanged{true});
-  return TRUE;
+  return FALSE;
 }
 
+// The window returns to its own state through the shell; the engine's handler would simply take
+// it out of fullscreen.
 gboolean GtkNativeWebview::on_leave_fullscreen(WebKitWebView*, gpointer self) {
   static_cast<GtkNativeWebview*>(self)->emit(PageFullscreenChanged{false});
   return TRUE;

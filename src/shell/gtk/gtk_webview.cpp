@@ -253,18 +253,17 @@ void GtkNativeWebview::on_web_process_terminated(WebKitWebView* view, WebKitWebP
   if (reason != WEBKIT_WEB_PROCESS_TERMINATED_BY_API) recover_from_crash(view);
 }
 
-// The engine's own handler also watches the window, so that the element leaves fullscreen with
-// it (F11, the window manager).
+// The engine's own handlers go on to run: they watch the window, so that the element leaves
+// fullscreen with it (F11, the window manager). The window returns to its own state through the
+// shell.
 gboolean GtkNativeWebview::on_enter_fullscreen(WebKitWebView*, gpointer self) {
   static_cast<GtkNativeWebview*>(self)->emit(PageFullscreenChanged{true});
   return FALSE;
 }
 
-// The window returns to its own state through the shell; the engine's handler would simply take
-// it out of fullscreen.
 gboolean GtkNativeWebview::on_leave_fullscreen(WebKitWebView*, gpointer self) {
   static_cast<GtkNativeWebview*>(self)->emit(PageFullscreenChanged{false});
-  return TRUE;
+  return FALSE;
 }
 
 gboolean GtkNativeWebview::on_focus_in(GtkWidget*, GdkEvent*, gpointer self) {

@@ -43,12 +43,11 @@ TEST(BrowserKeys, EachBrowserKeyHasItsAction) {
 // Zoom and developer tools stay off; other modifiers make another key; plain letters type.
 TEST(BrowserKeys, OtherChordsAreNoBrowserKey) {
   const KeyChord cases[] = {
-      {"+", control},          {"=", control},      {"-", control},         {"0", control},
-      {"F12", none},           {"i", control | shift}, {"j", control | shift}, {"u", control},
-      {"r", none},             {"r", alt},          {"r", control | alt},   {"Left", none},
-      {"Left", control},       {"Left", alt | shift}, {"F5", alt},          {"f", control | shift},
-      {"F3", control},         {"z", none},         {"z", control | alt},   {"y", control | shift},
-      {"Escape", shift},       {"F11", control},    {"", none},             {"R", control},
+      {"+", control},         {"=", control},         {"-", control},    {"0", control},        {"F12", none},
+      {"i", control | shift}, {"j", control | shift}, {"u", control},    {"r", none},           {"r", alt},
+      {"r", control | alt},   {"Left", none},         {"Left", control}, {"Left", alt | shift}, {"F5", alt},
+      {"f", control | shift}, {"F3", control},        {"z", none},       {"z", control | alt},  {"y", control | shift},
+      {"Escape", shift},      {"F11", control},       {"", none},        {"R", control},
   };
   for (const auto& chord : cases) {
     EXPECT_EQ(browser_action(chord), std::nullopt)
@@ -57,10 +56,10 @@ TEST(BrowserKeys, OtherChordsAreNoBrowserKey) {
 }
 
 TEST(BrowserKeys, OnlyTheFullscreenToggleActsBeforeThePage) {
-  for (const auto action : {BrowserAction::Reload, BrowserAction::HardReload, BrowserAction::Back,
-                            BrowserAction::Forward, BrowserAction::Find, BrowserAction::FindNext,
-                            BrowserAction::FindPrevious, BrowserAction::Print, BrowserAction::Undo,
-                            BrowserAction::Redo, BrowserAction::LeaveFullscreen}) {
+  for (const auto action :
+       {BrowserAction::Reload, BrowserAction::HardReload, BrowserAction::Back, BrowserAction::Forward,
+        BrowserAction::Find, BrowserAction::FindNext, BrowserAction::FindPrevious, BrowserAction::Print,
+        BrowserAction::Undo, BrowserAction::Redo, BrowserAction::LeaveFullscreen}) {
     EXPECT_FALSE(acts_before_page(action)) << static_cast<int>(action);
   }
   EXPECT_TRUE(acts_before_page(BrowserAction::ToggleFullscreen));

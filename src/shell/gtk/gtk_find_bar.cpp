@@ -35,21 +35,6 @@ struct FindBar {
   GtkLabel* matches = nullptr;
 };
 
-void on_found(WebKitFindController* controller, guint count, gpointer);
-void on_not_found(WebKitFindController* controller, gpointer);
-
-FindBar& find_bar_of(WebKitWebView* view) {
-  if (auto* state = state_of<FindBar>(view, find_key)) return *state;
-  WebKitFindController* controller = webkit_web_view_get_find_controller(view);
-  g_signal_connect(controller, "found-text", G_CALLBACK(on_found), nullptr);
-  g_signal_connect(controller, "failed-to-find-text", G_CALLBACK(on_not_found), nullptr);
-  return *attach_state<FindBar>(view, find_key);
-}
-
-WebKitWebView* view_of(GtkWidget* widget) {
-  return WEBKIT_WEB_VIEW(g_object_get_data(G_OBJECT(widget), find_key));
-}
-
 void show_matches(WebKitFindController* controller, const char* text) {
   WebKitWebView* view = webkit_find_controller_get_web_view(controller);
   const FindBar* find = view ? state_of<FindBar>(view, find_key) : nullptr;
@@ -64,6 +49,16 @@ void on_found(WebKitFindController* controller, guint count, gpointer) {
 }
 
 void on_not_found(WebKitFindController* controller, gpointer) { show_matches(controller, "No matches"); }
+
+FindBar& find_bar_of(WebKitWebView* view) {
+  if (auto* state = state_of<FindBar>(view, find_key)) return *state;
+  WebKitFindController* controller = webkit_web_view_get_find_controller(view);
+  g_signal_connect(controller, "found-text", G_CALLBACK(on_found), nullptr);
+  g_signal_connect(controller, "failed-to-find-text", G_CALLBACK(on_not_found), nullptr);
+  return *attach_state<FindBar>(view, find_key);
+}
+
+WebKitWebView* view_of(GtkWidget* widget) { return WEBKIT_WEB_VIEW(g_object_get_data(G_OBJECT(widget), find_key)); }
 
 void search(WebKitWebView* view, const char* text) {
   WebKitFindController* controller = webkit_web_view_get_find_controller(view);

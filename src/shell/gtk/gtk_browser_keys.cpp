@@ -7,6 +7,7 @@
 #include "shell/gtk/gtk_find_bar.hpp"
 #include "shell/gtk/gtk_key_chord.hpp"
 #include "shell/gtk/gtk_user_gesture.hpp"
+#include "shell/gtk/gtk_window_flags.hpp"
 
 namespace questry::shell::gtk {
 
@@ -35,21 +36,6 @@ bool reported_by_script(const GdkEventKey* event) {
 GtkWindow* window_of(WebKitWebView* view) {
   GtkWidget* toplevel = gtk_widget_get_toplevel(GTK_WIDGET(view));
   return gtk_widget_is_toplevel(toplevel) && GTK_IS_WINDOW(toplevel) ? GTK_WINDOW(toplevel) : nullptr;
-}
-
-bool is_fullscreen(GtkWindow* window) {
-  GdkWindow* native = gtk_widget_get_window(GTK_WIDGET(window));
-  return native && (gdk_window_get_state(native) & GDK_WINDOW_STATE_FULLSCREEN) != 0;
-}
-
-void set_fullscreen(WebKitWebView* view, bool fullscreen) {
-  GtkWindow* window = window_of(view);
-  if (!window) return;
-  if (fullscreen) {
-    gtk_window_fullscreen(window);
-  } else {
-    gtk_window_unfullscreen(window);
-  }
 }
 
 // The dialog runs its own loop until it is answered: not inside the key's delivery.
@@ -82,9 +68,11 @@ void perform(WebKitWebView* view, BrowserAction action) {
     case BrowserAction::Undo: return webkit_web_view_execute_editing_command(view, WEBKIT_EDITING_COMMAND_UNDO);
     case BrowserAction::Redo: return webkit_web_view_execute_editing_command(view, WEBKIT_EDITING_COMMAND_REDO);
     case BrowserAction::ToggleFullscreen:
-      if (GtkWindow* window = window_of(view)) set_fullscreen(view, !is_fullscreen(window));
+      if (GtkWindow* window = window_of(view)) toggle_window_fullscreen(window);
       return;
-    case BrowserAction::LeaveFullscreen: return set_fullscreen(view, false);
+    case BrowserAction::LeaveFullscreen:
+      if (GtkWindow* window = window_of(view)) set_window_fullscreen(window, false);
+      return;
   }
 }
 

@@ -70,7 +70,6 @@ class GtkNativeWindow final : public NativeWindow {
   static void on_theme_setting(GObject*, GParamSpec*, gpointer self);
 
   void apply_background(const config::Color& color);
-  void apply_fullscreen(bool fullscreen);
   // Flags the window manager confirmed; none before the window is realized.
   bool has_state(GdkWindowState state) const;
   // The frame's rectangle on the desktop in logical pixels, once the window is realized.

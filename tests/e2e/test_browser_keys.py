@@ -38,7 +38,7 @@ addEventListener('keydown', (event) => {
   }
   if (!handling || ['Control', 'Shift', 'Alt'].includes(event.key)) return;
   event.preventDefault();
-  report({kind: 'handled', key: event.key});
+  report({kind: 'handled', key: event.key, value: field.value});
 });
 field.addEventListener('input', () => report({kind: 'value', value: field.value}));
 document.addEventListener('selectionchange', () => {
@@ -97,8 +97,8 @@ class BrowserKeysTest(ProgramTest):
         start = len(self.dashboard.reports)
         self.xdotool("windowactivate", "--sync", self.wid, *typing)
         wanted = {"kind": "selected", "text": "needle", "in": match}
-        harness.wait_until(lambda: wanted in self.dashboard.reports[start:], 30, "%r to select the match in #%s; "
-                           "reports: %r" % (typing, match, self.dashboard.reports[start:]))
+        harness.wait_until(lambda: wanted in self.dashboard.reports[start:], 30,
+                           "%r to select the match in #%s" % (typing, match))
 
     def page_requests(self, path):
         return [headers for requested, headers in self.dashboard.request_headers if requested == path]
@@ -178,22 +178,27 @@ class PageHandlesTheKeys(BrowserKeysTest):
     def test_a_key_the_page_handles_does_only_what_the_page_does(self):
         self.start_page()
         self.follow_link()
-        self.xdotool("type", "abc")
-        harness.wait_until(lambda: self.report("value")["value"] == "abc", 30, "the typed text in the field")
+        # Two edits, the last one undone: both an undo and a redo would change the field.
+        self.xdotool("type", "a")
+        self.assertEqual(self.report("value")["value"], "a")
+        self.xdotool("key", "Left", "End", "type", "b")
+        self.assertEqual(self.report("value")["value"], "ab")
         self.press("ctrl+z")
-        self.assertEqual(self.report("value")["value"], "")
+        self.assertEqual(self.report("value")["value"], "a")
         self.press(HANDLING_TOGGLE)
         self.assertTrue(self.report("handling")["handling"])
 
+        # Keys reach the page in order, after what the program did with the ones before: each
+        # report shows the field as the key before left it.
         for key, seen in self.KEYS:
             with self.subTest(key=key):
                 self.press(key)
                 # A dialog or the find bar would take the keyboard: the page would not see it.
-                self.assertEqual(self.report("handled")["key"], seen)
-        # Keys reach the page in order, after what the program did with the ones before.
+                handled = self.report("handled")
+                self.assertEqual((handled["key"], handled["value"]), (seen, "a"))
         self.press(HANDLING_TOGGLE)
         handing_back = self.report("handling")
-        self.assertEqual((handing_back["handling"], handing_back["value"]), (False, ""))
+        self.assertEqual((handing_back["handling"], handing_back["value"]), (False, "a"))
         self.assertEqual(self.app.windows(), [self.wid])
         self.assertEqual(self.top_strip().count(BAR_BACKGROUND), 0)
 

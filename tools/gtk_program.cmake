@@ -7,6 +7,7 @@ pkg_check_modules(X11 REQUIRED IMPORTED_TARGET x11)
 file(GLOB questry_gtk_sources CONFIGURE_DEPENDS src/shell/gtk/*.cpp)
 add_library(questry_gtk STATIC ${questry_gtk_sources})
 target_link_libraries(questry_gtk PUBLIC questry_core PkgConfig::GTK PkgConfig::WEBKIT PkgConfig::X11)
+questry_embed(questry_gtk questry::shell::gtk arrow_keys_script src/shell/gtk/arrow_keys_left_by_page.js)
 # Where the engine keeps the helper processes it starts for every web view.
 pkg_get_variable(webkit_libdir webkit2gtk-4.1 libdir)
 target_compile_definitions(questry_gtk PRIVATE QUESTRY_WEBKIT_PROCESS_DIR="${webkit_libdir}/webkit2gtk-4.1")

@@ -40,6 +40,9 @@ class NativeWindow {
   virtual void set_outer_position(LogicalPosition position) = 0;
   virtual void show() = 0;
   virtual void set_fullscreen(bool fullscreen) = 0;
+  // A page element entered or left fullscreen: the window follows it, and afterwards returns
+  // to the fullscreen state of its own.
+  virtual void set_page_fullscreen(bool fullscreen) = 0;
   // Destroys the native window; a Destroyed event follows.
   virtual void destroy() = 0;
 
@@ -50,6 +53,9 @@ class NativeWindow {
   virtual PhysicalSize inner_size() const = 0;
   virtual PhysicalSize outer_size() const = 0;
   virtual bool is_fullscreen() const = 0;
+  // The window's fullscreen of its own, leaving out one a page element holds: what the
+  // window-state store saves.
+  virtual bool is_own_fullscreen() const = 0;
   virtual bool is_minimized() const = 0;
   virtual bool is_maximized() const = 0;
   virtual bool is_focused() const = 0;

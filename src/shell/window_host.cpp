@@ -212,7 +212,7 @@ void WindowHost::on_webview_event(std::uint64_t window_id, const std::string& we
   } else if (const auto* focus = std::get_if<WebviewFocusChanged>(&event)) {
     report_focus(*record, webview_label, focus->gained);
   } else if (const auto* fullscreen = std::get_if<PageFullscreenChanged>(&event)) {
-    record->native->set_fullscreen(fullscreen->fullscreen);
+    record->native->set_page_fullscreen(fullscreen->fullscreen);
   } else if (std::holds_alternative<DocumentStarted>(event) || std::holds_alternative<ContentProcessGone>(event)) {
     if (hooks_.document_gone) hooks_.document_gone(webview_label);
   } else if (const auto* message = std::get_if<IpcMessage>(&event)) {

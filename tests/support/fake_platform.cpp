@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "shell/page_fullscreen.hpp"
+
 namespace questry::testing {
 namespace {
 
@@ -36,7 +38,13 @@ class NativeFakeWindow final : public shell::NativeWindow {
     state_->shown = true;
     calls_.push_back("show " + state_->settings.label);
   }
-  void set_fullscreen(bool fullscreen) override { state_->fullscreen = fullscreen; }
+  void set_fullscreen(bool fullscreen) override {
+    page_fullscreen_.window_set(fullscreen);
+    state_->fullscreen = fullscreen;
+  }
+  void set_page_fullscreen(bool fullscreen) override {
+    state_->fullscreen = page_fullscreen_.page_changed(fullscreen, state_->fullscreen);
+  }
   void destroy() override {
     if (state_->destroyed) return;
     state_->destroyed = true;
@@ -49,6 +57,7 @@ class NativeFakeWindow final : public shell::NativeWindow {
   shell::PhysicalSize inner_size() const override { return state_->inner_size; }
   shell::PhysicalSize outer_size() const override { return state_->outer_size; }
   bool is_fullscreen() const override { return state_->fullscreen; }
+  bool is_own_fullscreen() const override { return page_fullscreen_.own(state_->fullscreen); }
   bool is_minimized() const override { return state_->minimized; }
   bool is_maximized() const override { return state_->maximized; }
   bool is_focused() const override { return state_->focused; }
@@ -103,6 +112,7 @@ class NativeFakeWindow final : public shell::NativeWindow {
   std::vector<std::string>& calls_;
   std::shared_ptr<FakeWindow> state_;
   const std::optional<shell::CursorPosition>& cursor_;
+  shell::PageFullscreen page_fullscreen_;
 };
 
 class NativeFakeWebview final : public shell::NativeWebview {

@@ -8,7 +8,7 @@ void record_window_state(const shell::NativeWindow& window, SavedWindowState& re
   const bool minimized = geometry && window.is_minimized();
 
   if (flags.has(RestoreFlags::MAXIMIZED)) record.maximized = maximized;
-  if (flags.has(RestoreFlags::FULLSCREEN)) record.fullscreen = window.is_fullscreen();
+  if (flags.has(RestoreFlags::FULLSCREEN)) record.fullscreen = window.is_own_fullscreen();
   if (flags.has(RestoreFlags::DECORATIONS)) record.decorated = window.is_decorated();
   if (flags.has(RestoreFlags::VISIBLE)) record.visible = window.is_visible();
   if (maximized || minimized) return;

@@ -68,7 +68,7 @@ SavedWindowState current_state(const shell::NativeWindow& window, RestoreFlags f
   if (flags.has(RestoreFlags::MAXIMIZED)) record.maximized = window.is_maximized();
   if (flags.has(RestoreFlags::VISIBLE)) record.visible = window.is_visible();
   if (flags.has(RestoreFlags::DECORATIONS)) record.decorated = window.is_decorated();
-  if (flags.has(RestoreFlags::FULLSCREEN)) record.fullscreen = window.is_fullscreen();
+  if (flags.has(RestoreFlags::FULLSCREEN)) record.fullscreen = window.is_own_fullscreen();
   return record;
 }
 

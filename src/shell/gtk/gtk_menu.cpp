@@ -5,6 +5,8 @@
 #include <memory>
 #include <string>
 
+#include "shell/gtk/gtk_window_flags.hpp"
+
 namespace questry::shell::gtk {
 namespace {
 
@@ -27,11 +29,6 @@ WebKitWebView* find_webview(GtkWidget* widget) {
   for (GList* child = children; child && !found; child = child->next) found = find_webview(GTK_WIDGET(child->data));
   g_list_free(children);
   return found;
-}
-
-bool has_state(GtkWindow* window, GdkWindowState state) {
-  GdkWindow* native = gtk_widget_get_window(GTK_WIDGET(window));
-  return native && (gdk_window_get_state(native) & state) != 0;
 }
 
 void edit(GtkWindow* window, const char* command) {
@@ -62,8 +59,7 @@ void perform(MenuAction action, GtkWindow* window) {
     case MenuAction::Maximize:
       return gtk_window_is_maximized(window) ? gtk_window_unmaximize(window) : gtk_window_maximize(window);
     case MenuAction::Fullscreen:
-      return has_state(window, GDK_WINDOW_STATE_FULLSCREEN) ? gtk_window_unfullscreen(window)
-                                                            : gtk_window_fullscreen(window);
+      return toggle_window_fullscreen(window);
     case MenuAction::CloseWindow: return gtk_window_close(window);
     case MenuAction::Quit: return close_every_window();
   }

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "shell/gtk/gtk_browser_keys.hpp"
 #include "shell/gtk/gtk_crash_recovery.hpp"
 #include "shell/gtk/gtk_page_bars.hpp"
 #include "shell/gtk/gtk_permission_prompts.hpp"
@@ -111,6 +112,7 @@ GtkNativeWebview::GtkNativeWebview(GtkNativeWindow& window, const WebviewAttribu
   guard_printing(webview_);
   watch_crash_recovery(webview_);
   offer_save_as(webview_);
+  watch_browser_keys(webview_);
 
   gtk_widget_show(GTK_WIDGET(webview_));
   window.add_content(wrap_in_page_bars(webview_));
@@ -268,6 +270,9 @@ void GtkNativeWebview::on_web_process_terminated(WebKitWebView* view, WebKitWebP
   if (reason != WEBKIT_WEB_PROCESS_TERMINATED_BY_API) recover_from_crash(view);
 }
 
+// The engine's own handlers go on to run: they watch the window, so that the element leaves
+// fullscreen with it (F11, the window manager). The window returns to its own state through the
+// shell.
 gboolean GtkNativeWebview::on_enter_fullscreen(WebKitWebView*, gpointer self) {
   static_cast<GtkNativeWebview*>(self)->emit(PageFullscreenChanged{true});
   return FALSE;

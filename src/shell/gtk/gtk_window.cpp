@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "shell/gtk/gtk_download_close_question.hpp"
+#include "shell/gtk/gtk_window_flags.hpp"
 #include "shell/gtk/x11_frame_extents.hpp"
 
 namespace questry::shell::gtk {
@@ -136,21 +137,19 @@ void GtkNativeWindow::show() {
 }
 
 void GtkNativeWindow::set_fullscreen(bool fullscreen) {
-  if (fullscreen) {
-    gtk_window_fullscreen(window_);
-  } else {
-    gtk_window_unfullscreen(window_);
-  }
+  page_fullscreen_.window_set(fullscreen);
+  set_window_fullscreen(window_, fullscreen);
+}
+
+void GtkNativeWindow::set_page_fullscreen(bool fullscreen) {
+  set_window_fullscreen(window_, page_fullscreen_.page_changed(fullscreen, is_fullscreen()));
 }
 
 void GtkNativeWindow::destroy() {
   if (window_) gtk_widget_destroy(GTK_WIDGET(window_));
 }
 
-bool GtkNativeWindow::has_state(GdkWindowState state) const {
-  GdkWindow* native = gtk_widget_get_window(GTK_WIDGET(window_));
-  return native && (gdk_window_get_state(native) & state) != 0;
-}
+bool GtkNativeWindow::has_state(GdkWindowState state) const { return has_window_state(window_, state); }
 
 std::optional<GdkRectangle> GtkNativeWindow::frame_rect() const {
   GdkWindow* native = gtk_widget_get_window(GTK_WIDGET(window_));

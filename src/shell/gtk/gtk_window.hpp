@@ -3,6 +3,7 @@
 
 #include "shell/desktop_theme.hpp"
 #include "shell/gtk/gtk_menu.hpp"
+#include "shell/page_fullscreen.hpp"
 #include "shell/platform.hpp"
 
 namespace questry::shell::gtk {
@@ -20,6 +21,7 @@ class GtkNativeWindow final : public NativeWindow {
   void set_outer_position(LogicalPosition position) override;
   void show() override;
   void set_fullscreen(bool fullscreen) override;
+  void set_page_fullscreen(bool fullscreen) override;
   void destroy() override;
 
   PhysicalPosition inner_position() const override;
@@ -27,6 +29,7 @@ class GtkNativeWindow final : public NativeWindow {
   PhysicalSize inner_size() const override;
   PhysicalSize outer_size() const override;
   bool is_fullscreen() const override { return has_state(GDK_WINDOW_STATE_FULLSCREEN); }
+  bool is_own_fullscreen() const override { return page_fullscreen_.own(is_fullscreen()); }
   bool is_minimized() const override { return has_state(GDK_WINDOW_STATE_ICONIFIED); }
   bool is_maximized() const override { return gtk_window_is_maximized(window_); }
   bool is_focused() const override { return gtk_window_is_active(window_); }
@@ -81,6 +84,7 @@ class GtkNativeWindow final : public NativeWindow {
   bool start_fullscreen_ = false;
   bool maximizable_ = true;
   bool minimizable_ = true;
+  PageFullscreen page_fullscreen_;
   PhysicalPosition last_position_{};
   // Only a change of the desktop's light or dark preference is a theme change.
   DesktopThemeWatch desktop_theme_{desktop_theme()};

@@ -85,6 +85,19 @@ TEST_F(StateListener, ACloseRequestRecordsTheWindowAndIsNeverVetoed) {
   EXPECT_EQ(saved(), (SavedWindowState{900, 700, 40, 30, 0, 0, false, true, true, true}));
 }
 
+// A video's fullscreen is the page's: the window's own state is what is saved.
+TEST_F(StateListener, ACloseDuringAPageElementsFullscreenRecordsTheWindowsOwnState) {
+  for (const bool own : {false, true}) {
+    native->set_fullscreen(own);
+    native->set_page_fullscreen(true);
+    ASSERT_TRUE(window->fullscreen);
+    raise(shell::CloseRequested{});
+    EXPECT_EQ(saved().fullscreen, own);
+    native->set_page_fullscreen(false);
+    EXPECT_EQ(window->fullscreen, own);
+  }
+}
+
 TEST_F(StateListener, AMaximizedWindowComesBackAndUnmaximizesToItsNormalRectangle) {
   move_to({100, 50});
   resize_to({1000, 700});

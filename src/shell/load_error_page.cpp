@@ -85,6 +85,20 @@ std::string load_error_page(const FailedLoad& failure) {
                                   {"RETRY_URL", html_escaped(failure.url)}});
 }
 
+std::string_view load_failure_name(LoadFailure kind) {
+  switch (kind) {
+    case LoadFailure::Offline: return "offline";
+    case LoadFailure::HostNotFound: return "host not found";
+    case LoadFailure::ConnectionRefused: return "connection refused";
+    case LoadFailure::Unreachable: return "unreachable";
+    case LoadFailure::TimedOut: return "timed out";
+    case LoadFailure::UntrustedCertificate: return "certificate";
+    case LoadFailure::EmptyErrorResponse: return "empty error response";
+    case LoadFailure::Other: break;
+  }
+  return "other";
+}
+
 bool retries_when_online(LoadFailure kind) {
   // The server itself answered: a network coming back changes nothing.
   return kind != LoadFailure::EmptyErrorResponse;

@@ -33,6 +33,9 @@ struct FailedLoad {
 // The page; every text from outside is escaped, and Retry leads to the failed address.
 std::string load_error_page(const FailedLoad& failure);
 
+// A short name for logs: "offline", "certificate", …
+std::string_view load_failure_name(LoadFailure kind);
+
 // Whether the page for `kind` should be tried again by itself when the network comes back.
 bool retries_when_online(LoadFailure kind);
 

@@ -9,7 +9,11 @@ constexpr const char* bars_key = "questry-page-bars";
 constexpr const char* bar_style =
     ".questry-bar { background-color: #1A1C27; color: #E6E7EE; border-radius: 6px; padding: 6px 10px;"
     " margin: 8px; font-family: system-ui, sans-serif; }"
-    ".questry-bar button { color: #E6E7EE; }";
+    ".questry-bar button { color: #E6E7EE; }"
+    ".questry-bar button.questry-primary { background-image: none; background-color: #6C5CE7; border-color: #6C5CE7;"
+    " color: #FFFFFF; }"
+    ".questry-bar button.questry-secondary { background-image: none; background-color: #2A2D3C;"
+    " border-color: #2A2D3C; }";
 
 struct PageBars {
   GtkWidget* top;

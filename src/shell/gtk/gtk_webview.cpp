@@ -3,6 +3,8 @@
 #include <memory>
 
 #include "shell/gtk/gtk_crash_recovery.hpp"
+#include "shell/gtk/gtk_external_schemes.hpp"
+#include "shell/gtk/gtk_load_errors.hpp"
 #include "shell/gtk/gtk_page_bars.hpp"
 #include "shell/gtk/gtk_print_guard.hpp"
 #include "shell/gtk/gtk_scheme.hpp"
@@ -98,10 +100,16 @@ GtkNativeWebview::GtkNativeWebview(GtkNativeWindow& window, const WebviewAttribu
   g_signal_connect(webview_, "focus-out-event", G_CALLBACK(on_focus_out), this);
   g_signal_connect(webview_, "destroy", G_CALLBACK(on_destroy), this);
   if (attributes.drag_drop_enabled) connect_file_drops();
-  // Dialogs only on the user's say-so; crashed pages reload within a bound.
+  // Dialogs only on the user's say-so; crashed pages reload within a bound; failed loads get a
+  // readable page; other programs' schemes go to them only on the user's say-so. After the
+  // navigation decision above, so they see only navigations the shell allowed.
   watch_user_gestures(webview_);
   guard_printing(webview_);
   watch_crash_recovery(webview_);
+  watch_load_failures(webview_);
+  std::vector<std::string> app_schemes;
+  for (const auto& [scheme, handler] : protocols_) app_schemes.push_back(scheme);
+  route_external_schemes(webview_, std::move(app_schemes));
 
   gtk_widget_show(GTK_WIDGET(webview_));
   window.add_content(wrap_in_page_bars(webview_));

@@ -100,8 +100,9 @@ gboolean on_tls_errors(WebKitWebView* view, const gchar* uri, GTlsCertificate*, 
   return TRUE;
 }
 
+// The engine hands an empty body over as one NUL.
 bool blank(const guchar* data, gsize length) {
-  return std::all_of(data, data + length, [](guchar c) { return std::isspace(c) != 0; });
+  return std::all_of(data, data + length, [](guchar c) { return c == '\0' || std::isspace(c) != 0; });
 }
 
 void on_error_body(GObject* source, GAsyncResult* result, gpointer view_ref) {

@@ -1,0 +1,123 @@
+"""Top-level loads that fail, or end in an error status with nothing to show, get the program's
+error page under the failed address: readable on the window's background, and with a Retry that
+loads the address again once the server is back. A server's own error page stays."""
+import os
+import shutil
+import ssl
+import subprocess
+import tempfile
+import unittest
+
+import harness
+from error_page_checks import click_retry, wait_error_page
+from program_test import script_page, shared_display
+
+# Whatever routes this machine has, the engine is online: these failures are not "offline".
+ONLINE = {"GIO_USE_NETWORK_MONITOR": "base"}
+BACK = script_page("report({kind: 'back', url: location.href});")
+
+display = shared_display()
+
+
+def untrusted_tls_context(folder):
+    """A server side with a certificate for 127.0.0.1 made now, which nothing trusts."""
+    key, certificate = os.path.join(folder, "key.pem"), os.path.join(folder, "cert.pem")
+    subprocess.run(["openssl", "req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "1",
+                    "-subj", "/CN=127.0.0.1", "-addext", "subjectAltName=IP:127.0.0.1",
+                    "-keyout", key, "-out", certificate], check=True, capture_output=True, timeout=60)
+    context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
+    context.load_cert_chain(certificate, key)
+    return context
+
+
+class ErrorPages(unittest.TestCase):
+    def setUp(self):
+        self.port = int(os.environ["QUESTRY_DASHBOARD_PORT"])
+        self.dashboard_url = "http://127.0.0.1:%d/dashboard" % self.port
+        # The second port the tests of this module use, away from the ones other modules take.
+        self.secure_port = self.port + 10
+
+    def serve(self, port=None, tls=False):
+        server = harness.Dashboard(port=port or self.port, tls=tls)
+        self.addCleanup(server.close)
+        return server
+
+    def start_program(self):
+        self.app = harness.App(display, extra_env=ONLINE)
+        self.addCleanup(self.app.close)
+        return self.app.wait_window()
+
+    def wait_stderr(self, text):
+        harness.wait_until(lambda: text in self.app.stderr_text(), 30,
+                           "stderr to show %r; it has:\n%s" % (text, self.app.stderr_text()[-3000:]))
+
+    def retry_reaches(self, server, wid, name, failed_url):
+        rect, shot = wait_error_page(self, display, wid, name)
+        click_retry(display, rect, shot)
+        try:
+            back = server.wait_report(lambda r: r.get("kind") == "back")
+        except AssertionError as error:
+            raise AssertionError("%s\nprogram stderr:\n%s" % (error, self.app.stderr_text()[-4000:]))
+        self.assertEqual(back["url"], failed_url)
+
+    # -- one failure each, and the server coming back
+
+    def case_refused(self):
+        # Nothing listens on the dashboard's port when the program starts.
+        wid = self.start_program()
+        self.wait_stderr("page load failed (connection refused), showing the error page: " + self.dashboard_url)
+        dashboard = self.serve()
+        dashboard.pages["/dashboard"] = BACK
+        return dashboard, wid, self.dashboard_url
+
+    def case_certificate(self):
+        folder = tempfile.mkdtemp(prefix="questry-untrusted-")
+        self.addCleanup(shutil.rmtree, folder, True)
+        untrusted = harness.Dashboard(port=self.secure_port, tls=untrusted_tls_context(folder))
+        self.addCleanup(untrusted.close)
+        secure_url = "https://127.0.0.1:%d/dashboard" % self.secure_port
+        untrusted.pages["/dashboard"] = BACK
+        dashboard = self.serve()
+        dashboard.pages["/dashboard"] = script_page("location.href = %r;" % secure_url)
+        wid = self.start_program()
+        self.wait_stderr("page load failed (certificate), showing the error page: " + secure_url)
+        self.assertEqual(untrusted.reports, [])
+        # Back with the certificate the test build trusts.
+        untrusted.close()
+        trusted = self.serve(port=self.secure_port, tls=True)
+        trusted.pages["/dashboard"] = BACK
+        return trusted, wid, secure_url
+
+    def case_empty_server_error(self):
+        dashboard = self.serve()
+        dashboard.pages["/dashboard"] = harness.Reply(500, {"Content-Type": "text/html"}, b"")
+        wid = self.start_program()
+        self.wait_stderr("page load failed (empty error response), showing the error page: " + self.dashboard_url)
+        dashboard.pages["/dashboard"] = BACK
+        return dashboard, wid, self.dashboard_url
+
+    def test_each_failure_shows_a_readable_page_whose_retry_works(self):
+        for name, case in (("refused", self.case_refused), ("certificate", self.case_certificate),
+                           ("empty server error", self.case_empty_server_error)):
+            with self.subTest(name):
+                server, wid, failed_url = case()
+                self.retry_reaches(server, wid, name, failed_url)
+                self.doCleanups()
+
+    def test_a_servers_own_error_page_stays(self):
+        dashboard = self.serve()
+        dashboard.pages["/dashboard"] = harness.Reply(
+            404, {"Content-Type": "text/html"},
+            "<!doctype html><body style='margin:0;background:#204080'><script>%s\n"
+            "report({kind: 'own page'});</script>" % harness.REPORT_JS)
+        wid = self.start_program()
+        dashboard.wait_report(lambda r: r.get("kind") == "own page")
+        self.wait_stderr("kept the server's own page for error 404: " + self.dashboard_url)
+        rect = harness.client_geometry(display, wid)
+        harness.wait_screenshot(display, rect, lambda shot: shot.colour_at(rect[2] // 2, rect[3] // 2) == "#204080",
+                                message="the server's own page")
+        self.assertNotIn("page load failed", self.app.stderr_text())
+
+
+if __name__ == "__main__":
+    unittest.main()

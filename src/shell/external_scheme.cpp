@@ -9,9 +9,11 @@
 namespace questry::shell {
 namespace {
 
-// What the engine shows itself; javascript: never reaches a navigation decision, but if it
-// did, the engine is where it belongs.
-constexpr std::array<std::string_view, 6> engine_schemes = {"http", "https", "about", "data", "blob", "javascript"};
+// What the engine deals with itself. It keeps file: from remote pages on its own, and the desktop
+// must never get it; javascript: never reaches a navigation decision, but if it did, the engine
+// is where it belongs.
+constexpr std::array<std::string_view, 7> engine_schemes = {"http", "https", "about", "data",
+                                                            "blob", "javascript", "file"};
 
 bool listed(const std::vector<std::string>& list, std::string_view scheme) {
   return std::find(list.begin(), list.end(), scheme) != list.end();
@@ -31,7 +33,7 @@ SchemeRoute route_navigation(std::string_view url, const SchemeRules& rules) {
       listed(rules.app_schemes, scheme)) {
     return SchemeRoute::Engine;
   }
-  if (scheme == "file" || listed(rules.file_schemes, scheme)) return SchemeRoute::Refused;
+  if (listed(rules.file_schemes, scheme)) return SchemeRoute::Refused;
   return SchemeRoute::AskToOpen;
 }
 

@@ -16,7 +16,7 @@ enum class SchemeRoute {
 struct SchemeRules {
   // The program's own schemes, served to its web views.
   std::vector<std::string> app_schemes;
-  // Schemes the desktop resolves to files (file: and its virtual file systems).
+  // Schemes the desktop resolves to files (its virtual file systems: smb:, sftp:, trash:, …).
   std::vector<std::string> file_schemes;
 };
 

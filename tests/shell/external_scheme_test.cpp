@@ -22,15 +22,16 @@ TEST(ExternalScheme, EachNavigationGoesWhereItBelongs) {
       {"sms:+441234567890?body=hi", SchemeRoute::AskToOpen},
       {"zoommtg://example.zoom.us/join?confno=1", SchemeRoute::AskToOpen},
       {"ftp://files.example.com/data.csv", SchemeRoute::AskToOpen},
-      {"file:///etc/passwd", SchemeRoute::Refused},
+      {"file:///etc/passwd", SchemeRoute::Engine},
       {"smb://server/share/run.desktop", SchemeRoute::Refused},
       {"trash:///", SchemeRoute::Refused},
   };
   for (const auto& [url, route] : cases) EXPECT_EQ(route_navigation(url, rules), route) << url;
 }
 
-TEST(ExternalScheme, FilesAreRefusedEvenWhereTheDesktopListsNoFileSystems) {
-  EXPECT_EQ(route_navigation("file:///home/user/run.sh", SchemeRules{}), SchemeRoute::Refused);
+TEST(ExternalScheme, FilesStayWithTheEngineEvenWhereTheDesktopListsThemAsAFileSystem) {
+  EXPECT_EQ(route_navigation("file:///home/user/run.sh", SchemeRules{{}, {"file"}}), SchemeRoute::Engine);
+  EXPECT_EQ(route_navigation("file:///home/user/run.sh", SchemeRules{}), SchemeRoute::Engine);
 }
 
 TEST(ExternalScheme, TheQuestionNamesTheSchemeAndTheSite) {

@@ -75,7 +75,8 @@ class ErrorPages(unittest.TestCase):
         self.addCleanup(shutil.rmtree, folder, True)
         untrusted = harness.Dashboard(port=self.secure_port, tls=untrusted_tls_context(folder))
         self.addCleanup(untrusted.close)
-        secure_url = "https://127.0.0.1:%d/dashboard" % self.secure_port
+        # With a fragment, which a link to the same address would only scroll to.
+        secure_url = "https://127.0.0.1:%d/dashboard#runs" % self.secure_port
         untrusted.pages["/dashboard"] = BACK
         dashboard = self.serve()
         dashboard.pages["/dashboard"] = script_page("location.href = %r;" % secure_url)

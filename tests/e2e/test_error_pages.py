@@ -15,6 +15,14 @@ from program_test import script_page, shared_display
 # Whatever routes this machine has, the engine is online: these failures are not "offline".
 ONLINE = {"GIO_USE_NETWORK_MONITOR": "base"}
 BACK = script_page("report({kind: 'back', url: location.href});")
+# A link to /next over the whole page, then a navigation of the page's own to %s.
+STOPPED_NAVIGATION = ("addEventListener('DOMContentLoaded', () => {"
+                      "  const link = document.createElement('a');"
+                      "  link.href = '/next';"
+                      "  link.style.cssText = 'position:fixed;inset:0;background:#204080';"
+                      "  document.body.appendChild(link);"
+                      "  location.href = '%s';"
+                      "});")
 
 display = shared_display()
 
@@ -103,6 +111,30 @@ class ErrorPages(unittest.TestCase):
             with self.subTest(name):
                 server, wid, failed_url = case()
                 self.retry_reaches(server, wid, name, failed_url)
+                self.doCleanups()
+
+    def test_loads_that_were_only_stopped_are_no_failures(self):
+        # The page starts a navigation by itself; while it is stopped the user clicks the page's
+        # link, which still works: a navigation replaced by the user's before it answered, and
+        # one that turned into a download (refused: the page started it, not the user).
+        cases = (("replaced", "/slow", lambda: self.dashboard.wait_request("/slow")),
+                 ("download", "/file", lambda: self.wait_stderr("download refused, the user did not start it")))
+        for name, target, stopped in cases:
+            with self.subTest(name):
+                self.dashboard = self.serve()
+                self.addCleanup(self.dashboard.hold("/slow").set)
+                self.dashboard.pages.update({
+                    "/dashboard": script_page(STOPPED_NAVIGATION % target), "/slow": BACK,
+                    "/next": script_page("report({kind: 'next'});"),
+                    "/file": harness.Reply(200, {"Content-Type": "application/octet-stream",
+                                                 "Content-Disposition": "attachment; filename=run.csv"}, b"a,b")})
+                wid = self.start_program()
+                stopped()
+                x, y, width, height = harness.client_geometry(display, wid)
+                subprocess.run(["xdotool", "mousemove", str(x + width // 2), str(y + height // 2), "click", "1"],
+                               env=display.env, check=True, timeout=10)
+                self.dashboard.wait_report(lambda r: r.get("kind") == "next")
+                self.assertNotIn("page load failed", self.app.stderr_text())
                 self.doCleanups()
 
     def test_a_servers_own_error_page_stays(self):

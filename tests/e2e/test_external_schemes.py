@@ -10,6 +10,7 @@ from program_test import ProgramTest
 
 MAIL = "mailto:team@example.com?subject=Run%207"
 UNASKED = "mailto:nobody@example.com"
+PHONE = "tel:+441234567890"  # no application on the test desktop opens these
 BAR = "#1A1C27"
 OPEN = "#6C5CE7"
 DONT_OPEN = "#2E2A4A"
@@ -23,17 +24,21 @@ function still(name) {
 }
 addEventListener('DOMContentLoaded', () => {
   document.body.style.cssText = 'margin:0;background:#FFFFFF';
-  const link = document.createElement('a');
-  link.href = %r;
-  link.textContent = 'mail the team';
-  link.style.cssText = 'display:block;margin-top:300px;height:200px;background:#204080';
-  document.body.appendChild(link);
-  const box = link.getBoundingClientRect();
-  for (const name of ['refuse', 'allow', 'unasked']) still(name);
+  const centre = (href, top) => {
+    const link = document.createElement('a');
+    link.href = href;
+    link.textContent = href;
+    link.style.cssText = 'display:block;margin-top:' + top + 'px;height:150px;background:#204080';
+    document.body.appendChild(link);
+    const box = link.getBoundingClientRect();
+    return {x: Math.round(box.left + box.width / 2), y: Math.round(box.top + box.height / 2)};
+  };
+  const mail = centre(%r, 250), phone = centre(%r, 50);
+  for (const name of ['refuse', 'allow', 'unasked', 'unhandled']) still(name);
   fetch('/unasked').then(() => { location.href = %r; });
-  report({kind: 'ready', x: Math.round(box.left + box.width / 2), y: Math.round(box.top + box.height / 2)});
+  report({kind: 'ready', mail, phone});
 });
-""" % (MAIL, UNASKED)
+""" % (MAIL, PHONE, UNASKED)
 
 
 def band_in(shot, colour, rows):
@@ -55,7 +60,8 @@ class ExternalSchemes(ProgramTest):
         self.assertEqual((seen["name"], seen["url"]), (name, self.dashboard.url + "/dashboard"))
 
     def test_the_user_decides_whether_a_mailto_link_leaves_the_program(self):
-        releases = {name: self.dashboard.hold("/still?" + name) for name in ("refuse", "allow", "unasked")}
+        releases = {name: self.dashboard.hold("/still?" + name)
+                    for name in ("refuse", "allow", "unasked", "unhandled")}
         go_unasked = self.dashboard.hold("/unasked")
         for event in (*releases.values(), go_unasked):
             self.addCleanup(event.set)
@@ -63,7 +69,8 @@ class ExternalSchemes(ProgramTest):
         for name in releases:
             self.dashboard.pages["/still?" + name] = ("text/plain", "ok")
         wid = self.start(PAGE)
-        link = self.report("ready")
+        links = self.report("ready")
+        link = links["mail"]
         rect = harness.client_geometry(self.display, wid)
         x0, y0 = rect[0], rect[1]
 
@@ -90,6 +97,20 @@ class ExternalSchemes(ProgramTest):
         self.wait_stderr("not asked to open %s outside, the user did not start it" % UNASKED)
         self.page_still_there("unasked", releases["unasked"])
         self.assertFalse(band_in(harness.screenshot(self.display, *rect), BAR, BAR_REGION))
+        self.assertEqual(self.app.external_opens(), ["x-www-browser " + MAIL])
+
+        # Nothing to open it with: the bar says so, and offers only to dismiss it.
+        self.click(x0 + links["phone"]["x"], y0 + links["phone"]["y"])
+        self.wait_stderr("asking whether to open %s outside" % PHONE)
+        shot = harness.wait_screenshot(self.display, rect,
+                                       lambda s: band_in(s, BAR, BAR_REGION) and band_in(s, DONT_OPEN, BAR_REGION),
+                                       message="the notice bar")
+        self.assertIsNone(band_in(shot, OPEN, BAR_REGION))
+        left, top, right, bottom = band_in(shot, DONT_OPEN, BAR_REGION)
+        self.click(x0 + (left + right) // 2, y0 + (top + bottom) // 2)
+        harness.wait_screenshot(self.display, rect, lambda s: not band_in(s, BAR, BAR_REGION),
+                                message="the notice bar gone")
+        self.page_still_there("unhandled", releases["unhandled"])
         self.assertEqual(self.app.external_opens(), ["x-www-browser " + MAIL])
 
 

@@ -1,6 +1,7 @@
 """Top-level loads that fail, or end in an error status with nothing to show, get the program's
 error page under the failed address: readable on the window's background, and with a Retry that
 loads the address again once the server is back. A server's own error page stays."""
+import contextlib
 import os
 import shutil
 import ssl
@@ -14,7 +15,7 @@ from program_test import script_page, shared_display
 
 # Whatever routes this machine has, the engine is online: these failures are not "offline".
 ONLINE = {"GIO_USE_NETWORK_MONITOR": "base"}
-BACK = script_page("report({kind: 'back', url: location.href});")
+BACK = script_page("report({kind: 'back', url: location.href, history: history.length});")
 # A link to /next over the whole page, then a navigation of the page's own to %s.
 STOPPED_NAVIGATION = ("addEventListener('DOMContentLoaded', () => {"
                       "  const link = document.createElement('a');"
@@ -45,6 +46,14 @@ class ErrorPages(unittest.TestCase):
         # The second port the tests of this module use, away from the ones other modules take.
         self.secure_port = self.port + 10
 
+    @contextlib.contextmanager
+    def cleaned_up(self):
+        """Each case ends what it started, failed or not, before the next one starts."""
+        try:
+            yield
+        finally:
+            self.doCleanups()
+
     def serve(self, port=None, tls=False):
         server = harness.Dashboard(port=port or self.port, tls=tls)
         self.addCleanup(server.close)
@@ -59,7 +68,7 @@ class ErrorPages(unittest.TestCase):
         harness.wait_until(lambda: text in self.app.stderr_text(), 30,
                            "stderr to show %r; it has:\n%s" % (text, self.app.stderr_text()[-3000:]))
 
-    def retry_reaches(self, server, wid, name, failed_url):
+    def retry_reaches(self, server, wid, name, failed_url, history):
         rect, shot = wait_error_page(self, display, wid, name)
         click_retry(display, rect, shot)
         try:
@@ -67,6 +76,9 @@ class ErrorPages(unittest.TestCase):
         except AssertionError as error:
             raise AssertionError("%s\nprogram stderr:\n%s" % (error, self.app.stderr_text()[-4000:]))
         self.assertEqual(back["url"], failed_url)
+        # The error page took the failed page's place in the history, and Retry kept it there.
+        if history is not None:
+            self.assertEqual(back["history"], history)
 
     # -- one failure each, and the server coming back
 
@@ -97,21 +109,23 @@ class ErrorPages(unittest.TestCase):
         trusted.pages["/dashboard"] = BACK
         return trusted, wid, secure_url
 
-    def case_empty_server_error(self):
+    def case_empty_server_error(self, body=b""):
         dashboard = self.serve()
-        dashboard.pages["/dashboard"] = harness.Reply(500, {"Content-Type": "text/html"}, b"")
+        dashboard.pages["/dashboard"] = harness.Reply(500, {"Content-Type": "text/html"}, body)
         wid = self.start_program()
         self.wait_stderr("page load failed (empty error response), showing the error page: " + self.dashboard_url)
         dashboard.pages["/dashboard"] = BACK
         return dashboard, wid, self.dashboard_url
 
     def test_each_failure_shows_a_readable_page_whose_retry_works(self):
-        for name, case in (("refused", self.case_refused), ("certificate", self.case_certificate),
-                           ("empty server error", self.case_empty_server_error)):
-            with self.subTest(name):
+        # The blank body is known to be empty only once shown, so its page follows it in the history.
+        blank_server_error = lambda: self.case_empty_server_error(b"\n  \n")
+        for name, case, history in (("refused", self.case_refused, 1), ("certificate", self.case_certificate, 1),
+                                    ("empty server error", self.case_empty_server_error, 1),
+                                    ("blank server error", blank_server_error, None)):
+            with self.subTest(name), self.cleaned_up():
                 server, wid, failed_url = case()
-                self.retry_reaches(server, wid, name, failed_url)
-                self.doCleanups()
+                self.retry_reaches(server, wid, name, failed_url, history)
 
     def test_loads_that_were_only_stopped_are_no_failures(self):
         # The page starts a navigation by itself; while it is stopped the user clicks the page's
@@ -120,7 +134,7 @@ class ErrorPages(unittest.TestCase):
         cases = (("replaced", "/slow", lambda: self.dashboard.wait_request("/slow")),
                  ("download", "/file", lambda: self.wait_stderr("download refused, the user did not start it")))
         for name, target, stopped in cases:
-            with self.subTest(name):
+            with self.subTest(name), self.cleaned_up():
                 self.dashboard = self.serve()
                 self.addCleanup(self.dashboard.hold("/slow").set)
                 self.dashboard.pages.update({
@@ -135,7 +149,6 @@ class ErrorPages(unittest.TestCase):
                                env=display.env, check=True, timeout=10)
                 self.dashboard.wait_report(lambda r: r.get("kind") == "next")
                 self.assertNotIn("page load failed", self.app.stderr_text())
-                self.doCleanups()
 
     def test_a_servers_own_error_page_stays(self):
         dashboard = self.serve()

@@ -23,6 +23,8 @@ struct LoadErrors {
   std::optional<FailedLoad> shown;
   // The current load failed: whatever the web view still holds is not its answer.
   bool failed = false;
+  // The status of the current load's answer, stopped for being an error with nothing in it.
+  guint stopped_empty_error = 0;
 };
 
 bool network_available() { return g_network_monitor_get_network_available(g_network_monitor_get_default()); }
@@ -82,8 +84,16 @@ void retry(WebKitWebView* view, const LoadErrors& errors) {
   webkit_web_view_reload(view);
 }
 
+FailedLoad empty_error_answer(const gchar* uri, guint status) {
+  return FailedLoad{LoadFailure::EmptyErrorResponse, uri ? uri : "", "", {}, static_cast<int>(status)};
+}
+
 gboolean on_load_failed(WebKitWebView* view, WebKitLoadEvent, const gchar* uri, GError* error, gpointer data) {
   auto* errors = static_cast<LoadErrors*>(data);
+  if (const guint status = std::exchange(errors->stopped_empty_error, 0); status != 0) {
+    show_error_page(view, errors, empty_error_answer(uri, status));
+    return TRUE;
+  }
   if (!is_failure(error)) return TRUE;
   errors->failed = true;
   show_error_page(view, errors, FailedLoad{kind_of(error), uri ? uri : "", error->message, {}, 0});
@@ -114,12 +124,12 @@ void on_error_body(GObject* source, GAsyncResult* result, gpointer view_ref) {
   auto* errors = state_of<LoadErrors>(view, errors_key);
   // Only while the web view still shows that answer.
   if (body && errors && webkit_web_view_get_main_resource(view) == resource) {
-    const int status = static_cast<int>(webkit_uri_response_get_status_code(webkit_web_resource_get_response(resource)));
+    const guint status = webkit_uri_response_get_status_code(webkit_web_resource_get_response(resource));
     const gchar* uri = webkit_web_resource_get_uri(resource);
     if (blank(body, length)) {
-      show_error_page(view, errors, FailedLoad{LoadFailure::EmptyErrorResponse, uri ? uri : "", "", {}, status});
+      show_error_page(view, errors, empty_error_answer(uri, status));
     } else {
-      std::fprintf(stderr, "kept the server's own page for error %d: %s\n", status, uri ? uri : "");
+      std::fprintf(stderr, "kept the server's own page for error %u: %s\n", status, uri ? uri : "");
     }
   }
   g_free(body);
@@ -128,7 +138,9 @@ void on_error_body(GObject* source, GAsyncResult* result, gpointer view_ref) {
 }
 
 // An error status with a body is the server's own error page, and stays; with nothing in it
-// the window would look blank and dead, so it gets the program's page.
+// the window would look blank and dead, so it gets the program's page. An answer that said so
+// in its length was stopped before it was shown; one without a length is only known to be empty
+// once it has been, and the error page then follows it in the history.
 void check_error_answer(WebKitWebView* view) {
   WebKitWebResource* resource = webkit_web_view_get_main_resource(view);
   WebKitURIResponse* response = resource ? webkit_web_resource_get_response(resource) : nullptr;
@@ -141,6 +153,7 @@ void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer data) 
   switch (event) {
     case WEBKIT_LOAD_STARTED:
       errors->failed = false;
+      errors->stopped_empty_error = 0;
       break;
     case WEBKIT_LOAD_COMMITTED: {
       const gchar* uri = webkit_web_view_get_uri(view);
@@ -158,21 +171,45 @@ void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer data) 
 }
 
 // The error page runs no script: a click on its link to the failed address is the user's Retry.
-gboolean on_decide_policy(WebKitWebView* view, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
-                          gpointer data) {
-  auto* errors = static_cast<LoadErrors*>(data);
-  if (!errors->shown || type != WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION) return FALSE;
-  WebKitNavigationAction* action =
-      webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+gboolean retry_on_link(WebKitWebView* view, LoadErrors* errors, WebKitNavigationPolicyDecision* decision) {
+  if (!errors->shown) return FALSE;
+  WebKitNavigationAction* action = webkit_navigation_policy_decision_get_navigation_action(decision);
   const gchar* target = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
   if (webkit_navigation_action_get_navigation_type(action) != WEBKIT_NAVIGATION_TYPE_LINK_CLICKED ||
       g_strcmp0(target, errors->shown->url.c_str()) != 0) {
     return FALSE;
   }
   // Followed as a link it would only scroll when the address has a fragment.
-  webkit_policy_decision_ignore(decision);
+  webkit_policy_decision_ignore(WEBKIT_POLICY_DECISION(decision));
   retry(view, *errors);
   return TRUE;
+}
+
+// Stopped before it commits, the answer's place in the history goes to the error page.
+gboolean stop_empty_error(LoadErrors* errors, WebKitResponsePolicyDecision* decision) {
+  WebKitURIResponse* response = webkit_response_policy_decision_get_response(decision);
+  const guint status = webkit_uri_response_get_status_code(response);
+  const char* length = soup_message_headers_get_one(webkit_uri_response_get_http_headers(response), "Content-Length");
+  if (!webkit_response_policy_decision_is_main_frame_main_resource(decision) || status < first_error_status ||
+      g_strcmp0(length, "0") != 0) {
+    return FALSE;
+  }
+  errors->stopped_empty_error = status;
+  webkit_policy_decision_ignore(WEBKIT_POLICY_DECISION(decision));
+  return TRUE;
+}
+
+gboolean on_decide_policy(WebKitWebView* view, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
+                          gpointer data) {
+  auto* errors = static_cast<LoadErrors*>(data);
+  switch (type) {
+    case WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION:
+      return retry_on_link(view, errors, WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+    case WEBKIT_POLICY_DECISION_TYPE_RESPONSE:
+      return stop_empty_error(errors, WEBKIT_RESPONSE_POLICY_DECISION(decision));
+    default:
+      return FALSE;
+  }
 }
 
 void on_network_changed(GNetworkMonitor*, gboolean available, gpointer view_pointer) {

@@ -24,7 +24,8 @@ Words words_for(LoadFailure kind) {
               "This computer has no network connection, so {host} could not be reached. "
               "Varnel Questry tries again by itself as soon as the network is back."};
     case LoadFailure::HostNotFound:
-      return {"Server not found", "The address of {host} could not be found. Check it and your network's name service."};
+      return {"Server not found",
+              "The address of {host} could not be found. Check it and your network's name service."};
     case LoadFailure::ConnectionRefused:
       return {"Can't connect to the server",
               "The server at {host} refused the connection. The service may be down or restarting; try "
@@ -32,7 +33,8 @@ Words words_for(LoadFailure kind) {
     case LoadFailure::Unreachable:
       return {"Can't reach the server", "There is no route to {host} from this network."};
     case LoadFailure::TimedOut:
-      return {"The server took too long to answer", "The server at {host} did not answer in time. It may be busy; try again."};
+      return {"The server took too long to answer",
+              "The server at {host} did not answer in time. It may be busy; try again."};
     case LoadFailure::UntrustedCertificate:
       return {"The connection is not secure",
               "Varnel Questry did not load this page because the certificate of {host} cannot be trusted: {reason}. "

@@ -189,11 +189,12 @@ gboolean retry_on_link(WebKitWebView* view, LoadErrors* errors, WebKitNavigation
 gboolean stop_empty_error(LoadErrors* errors, WebKitResponsePolicyDecision* decision) {
   WebKitURIResponse* response = webkit_response_policy_decision_get_response(decision);
   const guint status = webkit_uri_response_get_status_code(response);
-  const char* length = soup_message_headers_get_one(webkit_uri_response_get_http_headers(response), "Content-Length");
-  if (!webkit_response_policy_decision_is_main_frame_main_resource(decision) || status < first_error_status ||
-      g_strcmp0(length, "0") != 0) {
+  if (!webkit_response_policy_decision_is_main_frame_main_resource(decision) || status < first_error_status) {
     return FALSE;
   }
+  // Only answers of the program's own schemes come without HTTP headers.
+  SoupMessageHeaders* headers = webkit_uri_response_get_http_headers(response);
+  if (!headers || g_strcmp0(soup_message_headers_get_one(headers, "Content-Length"), "0") != 0) return FALSE;
   errors->stopped_empty_error = status;
   webkit_policy_decision_ignore(WEBKIT_POLICY_DECISION(decision));
   return TRUE;

@@ -192,7 +192,7 @@ gboolean stop_empty_error(LoadErrors* errors, WebKitResponsePolicyDecision* deci
   if (!webkit_response_policy_decision_is_main_frame_main_resource(decision) || status < first_error_status) {
     return FALSE;
   }
-  // Only answers of the program's own schemes come without HTTP headers.
+  // Answers that are not HTTP (the program's own schemes, data:) have none.
   SoupMessageHeaders* headers = webkit_uri_response_get_http_headers(response);
   if (!headers || g_strcmp0(soup_message_headers_get_one(headers, "Content-Length"), "0") != 0) return FALSE;
   errors->stopped_empty_error = status;

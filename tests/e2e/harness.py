@@ -385,7 +385,8 @@ class Dashboard:
     hold_limit = 300  # a held request never outlives a test run, even if nobody releases it
 
     def __init__(self, port=None, tls=False):
-        """With `tls`, served over https with the certificate only the test build trusts."""
+        """With `tls`, served over https: True for the certificate only the test build trusts, or a
+        server-side ssl.SSLContext of the test's own."""
         if port is None:
             value = os.environ.get("QUESTRY_DASHBOARD_PORT")
             if not value:
@@ -404,7 +405,8 @@ class Dashboard:
         self._cond = threading.Condition()
         self._server = _DashboardServer(("127.0.0.1", port), _DashboardHandler)
         if tls:
-            self._server.socket = test_tls_context().wrap_socket(self._server.socket, server_side=True)
+            context = tls if isinstance(tls, ssl.SSLContext) else test_tls_context()
+            self._server.socket = context.wrap_socket(self._server.socket, server_side=True)
         self._server.dashboard = self
         self._thread = threading.Thread(target=self._server.serve_forever,
                                         kwargs={"poll_interval": POLL_INTERVAL},

@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "shell/gtk/gtk_desktop_open.hpp"
 #include "shell/gtk/gtk_platform.hpp"
 
 namespace questry::shell::gtk {
@@ -52,12 +53,16 @@ void open_folder_unless_shown(GObject* bus, GAsyncResult* result, gpointer folde
 
 }  // namespace
 
+Result<void> open_with_desktop_handler(const std::string& uri) {
+  GError* error = nullptr;
+  if (!g_app_info_launch_default_for_uri(uri.c_str(), nullptr, &error)) return std::unexpected(taken_error(error));
+  return {};
+}
+
 Result<void> GtkPlatform::open_with_default_handler(const OpenTarget& target) {
   const auto uri = uri_of(target);
   if (!uri) return std::unexpected(uri.error());
-  GError* error = nullptr;
-  if (!g_app_info_launch_default_for_uri(uri->c_str(), nullptr, &error)) return std::unexpected(taken_error(error));
-  return {};
+  return open_with_desktop_handler(*uri);
 }
 
 Result<void> GtkPlatform::open_with_program(const std::string& program, const OpenTarget& target) {

@@ -9,7 +9,11 @@ constexpr const char* bars_key = "questry-page-bars";
 constexpr const char* bar_style =
     ".questry-bar { background-color: #1A1C27; color: #E6E7EE; border-radius: 6px; padding: 6px 10px;"
     " margin: 8px; font-family: system-ui, sans-serif; }"
-    ".questry-bar button { color: #E6E7EE; }";
+    ".questry-bar button { color: #E6E7EE; }"
+    ".questry-bar button.questry-primary { background-image: none; background-color: #6C5CE7; border-color: #6C5CE7;"
+    " color: #FFFFFF; }"
+    ".questry-bar button.questry-secondary { background-image: none; background-color: #2E2A4A;"
+    " border-color: #2E2A4A; }";
 
 struct PageBars {
   GtkWidget* top;
@@ -28,14 +32,17 @@ GtkWidget* new_edge_box(GtkOverlay* overlay, GtkAlign align) {
 }
 
 void apply_bar_style(GtkWidget* bar) {
-  static GtkCssProvider* provider = [] {
+  // For the whole screen: a widget's own provider would not reach the bar's buttons. The rules
+  // match only inside a bar.
+  [[maybe_unused]] static const bool installed = [] {
     GtkCssProvider* css = gtk_css_provider_new();
     gtk_css_provider_load_from_data(css, bar_style, -1, nullptr);
-    return css;
+    gtk_style_context_add_provider_for_screen(gdk_screen_get_default(), GTK_STYLE_PROVIDER(css),
+                                              GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+    g_object_unref(css);
+    return true;
   }();
-  GtkStyleContext* style = gtk_widget_get_style_context(bar);
-  gtk_style_context_add_class(style, "questry-bar");
-  gtk_style_context_add_provider(style, GTK_STYLE_PROVIDER(provider), GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+  gtk_style_context_add_class(gtk_widget_get_style_context(bar), "questry-bar");
 }
 
 }  // namespace

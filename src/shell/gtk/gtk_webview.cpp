@@ -4,6 +4,8 @@
 
 #include "shell/gtk/gtk_browser_keys.hpp"
 #include "shell/gtk/gtk_crash_recovery.hpp"
+#include "shell/gtk/gtk_external_schemes.hpp"
+#include "shell/gtk/gtk_load_errors.hpp"
 #include "shell/gtk/gtk_page_bars.hpp"
 #include "shell/gtk/gtk_permission_prompts.hpp"
 #include "shell/gtk/gtk_print_guard.hpp"
@@ -105,7 +107,9 @@ GtkNativeWebview::GtkNativeWebview(GtkNativeWindow& window, const WebviewAttribu
   g_signal_connect(webview_, "destroy", G_CALLBACK(on_destroy), this);
   if (attributes.drag_drop_enabled) connect_file_drops();
   // Dialogs and permissions only on the user's say-so; crashed pages reload within a bound;
-  // the page may keep its unsaved work.
+  // the page may keep its unsaved work; failed loads get a readable page; other programs'
+  // schemes go to them only on the user's say-so. After the navigation decision above, so
+  // they see only navigations the shell allowed.
   watch_user_gestures(webview_);
   ask_permissions(webview_);
   guard_unsaved_work(webview_);
@@ -113,6 +117,10 @@ GtkNativeWebview::GtkNativeWebview(GtkNativeWindow& window, const WebviewAttribu
   watch_crash_recovery(webview_);
   offer_save_as(webview_);
   watch_browser_keys(webview_);
+  watch_load_failures(webview_);
+  std::vector<std::string> app_schemes;
+  for (const auto& [scheme, handler] : protocols_) app_schemes.push_back(scheme);
+  route_external_schemes(webview_, std::move(app_schemes));
 
   gtk_widget_show(GTK_WIDGET(webview_));
   window.add_content(wrap_in_page_bars(webview_));

@@ -1,22 +1,16 @@
 #include "shell/crash_page.hpp"
 
-#include "shell/html_text.hpp"
+#include "shell/notice_page.hpp"
 
 namespace questry::shell {
 
-// src/shell/crash_page.html, embedded by the build.
-extern const std::string_view crash_page_template;
-
-namespace {
-
-constexpr std::string_view retry_slot = "@RETRY_URL@";
-
-}  // namespace
-
 std::string crash_page(std::string_view retry_url) {
-  std::string page(crash_page_template);
-  page.replace(page.find(retry_slot), retry_slot.size(), html_escaped(retry_url));
-  return page;
+  return notice_page({.heading = "This page stopped working",
+                      .explanation = "It made the part of Varnel Questry that shows pages crash several times within a "
+                                     "minute, so it is no longer reloaded on its own.",
+                      .address = {},
+                      .detail = {},
+                      .retry_url = retry_url});
 }
 
 }  // namespace questry::shell

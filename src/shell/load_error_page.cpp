@@ -1,13 +1,9 @@
 #include "shell/load_error_page.hpp"
 
-#include "bridge/script_template.hpp"
-#include "shell/html_text.hpp"
+#include "shell/notice_page.hpp"
 #include "shell/site_name.hpp"
 
 namespace questry::shell {
-
-// src/shell/load_error_page.html, embedded by the build.
-extern const std::string_view load_error_page_template;
 
 namespace {
 
@@ -72,19 +68,18 @@ std::string explanation_of(const FailedLoad& failure) {
   fill(text, "{status}", std::to_string(failure.http_status));
   // Last: a host cannot bring a slot of its own in.
   fill(text, "{host}", site_name(failure.url).value_or("the site"));
-  return html_escaped(text);
+  return text;
 }
 
 }  // namespace
 
 std::string load_error_page(const FailedLoad& failure) {
-  // One pass: an address cannot bring a slot of its own into the page.
-  return bridge::render_template(load_error_page_template, {},
-                                 {{"HEADING", html_escaped(words_for(failure.kind).heading)},
-                                  {"EXPLANATION", explanation_of(failure)},
-                                  {"ADDRESS", html_escaped(failure.url)},
-                                  {"DETAIL", html_escaped(failure.engine_message)},
-                                  {"RETRY_URL", html_escaped(failure.url)}});
+  const std::string explanation = explanation_of(failure);
+  return notice_page({.heading = words_for(failure.kind).heading,
+                      .explanation = explanation,
+                      .address = failure.url,
+                      .detail = failure.engine_message,
+                      .retry_url = failure.url});
 }
 
 std::string_view load_failure_name(LoadFailure kind) {

@@ -3,25 +3,10 @@
 #include <nlohmann/json.hpp>
 
 #include "bridge/script_template.hpp"
+// Every script of src/bridge/scripts, embedded by the build.
+#include "bridge_scripts.hpp"
 
 namespace questry::bridge {
-
-// Embedded from src/bridge/scripts/ at build time.
-extern const std::string_view bridge_script_identity;
-extern const std::string_view bridge_script_invoke_transport;
-extern const std::string_view bridge_script_process_ipc_message;
-extern const std::string_view bridge_script_metadata;
-extern const std::string_view bridge_script_bundle;
-extern const std::string_view bridge_script_freeze_prototype;
-extern const std::string_view bridge_script_pattern;
-extern const std::string_view bridge_script_ipc_dispatcher;
-extern const std::string_view bridge_script_core;
-extern const std::string_view bridge_script_event_initialization;
-extern const std::string_view bridge_script_path_plugin;
-extern const std::string_view bridge_script_event_plugin;
-extern const std::string_view bridge_script_window_plugin;
-extern const std::string_view bridge_script_keyed_channel;
-
 namespace {
 
 using TemplateSlots = std::vector<std::pair<std::string, nlohmann::json>>;

@@ -171,6 +171,11 @@ class Platform {
   virtual Result<std::unique_ptr<NativeWindow>> create_window(const config::WindowSettings& settings,
                                                               const config::Icon& icon,
                                                               WindowEventHandler on_event) = 0;
+  // Creation completes before this returns: the web view exists, has its scripts and handlers
+  // and has started loading the start URL, or the engine's error comes back. An engine that
+  // creates web views asynchronously (WebView2's environment and controller) keeps the UI
+  // thread's message loop pumping until its completion handlers have run, so posted tasks,
+  // window events and input go on meanwhile; the shell sees one synchronous call either way.
   virtual Result<std::unique_ptr<NativeWebview>> create_webview(NativeWindow& window,
                                                                 const WebviewAttributes& attributes,
                                                                 const EngineSetup& engine,

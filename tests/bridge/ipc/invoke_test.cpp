@@ -108,7 +108,9 @@ TEST_F(InvokeTest, ReadsIntegerArgumentsStrictly) {
     const std::string expected = prefix(key) + "expected an unsigned 32-bit integer, found " + shown;
     EXPECT_EQ(failure(invoke.arg<std::uint32_t>(key)), expected);
     // An optional argument is absent when null, and otherwise read as strictly.
-    if (std::string_view(key) != "none") EXPECT_EQ(failure(invoke.arg<std::optional<std::uint32_t>>(key)), expected);
+    if (std::string_view(key) != "none") {
+      EXPECT_EQ(failure(invoke.arg<std::optional<std::uint32_t>>(key)), expected);
+    }
   }
   EXPECT_EQ(invoke.arg<std::optional<std::uint32_t>>("none").value(), std::nullopt);
   EXPECT_EQ(invoke.arg<std::uint32_t>("top"), 4294967295u);

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "config/app_context.hpp"
-#include "shell/platform.hpp"
+#include "shell/platform/platform.hpp"
 #include "shell/plugin.hpp"
 
 namespace questry {

@@ -13,7 +13,7 @@ namespace {
 void invoke_script_render(benchmark::State& state) {
   RunningShell running;
   const auto& key = running.shell().invoke_key().text();
-  const auto platform = config::PlatformForms::linux_forms();
+  const auto platform = shell::PlatformForms::linux_forms();
   for (auto _ : state) {
     auto script = bridge::render_invoke_script(platform);
     auto keyed = bridge::render_keyed_channel_script(key, platform);
@@ -30,11 +30,11 @@ void webview_init_scripts(benchmark::State& state) {
   shell::TaskPool tasks(1);
   bridge::acl::ProtocolRegistry protocols;
   const bridge::Dispatcher dispatcher(shell.invoke_key(), shell.context().capabilities, protocols,
-                                      config::OriginForm::CustomScheme, shell.plugins());
+                                      shell::OriginForm::CustomScheme, shell.plugins());
   shell::WebviewBridge bridge(
       running.platform(), tasks, shell.context(), shell.plugins(), dispatcher, protocols, shell.channel_queue(),
-      bridge::render_invoke_script(config::PlatformForms::linux_forms()),
-      bridge::render_keyed_channel_script(shell.invoke_key().text(), config::PlatformForms::linux_forms()),
+      bridge::render_invoke_script(shell::PlatformForms::linux_forms()),
+      bridge::render_keyed_channel_script(shell.invoke_key().text(), shell::PlatformForms::linux_forms()),
       [&shell](const shell::WebviewAddress& address) { return shell.windows().webview(address); });
   const auto& address = running.main_address();
   const bool use_https_scheme = shell.context().config.app.windows.front().use_https_scheme;

@@ -23,7 +23,7 @@ enum class Page { Local, Dashboard };
 testing::SentRequest app_version_request(RunningShell& running, Page page) {
   const auto webview = running.platform().webview(running.main_address().webview_label);
   const std::string origin =
-      page == Page::Local ? config::PlatformForms::linux_forms().app_local_origin() : assets::webview_origin(webview->attributes.url);
+      page == Page::Local ? shell::PlatformForms::linux_forms().app_local_origin() : assets::webview_origin(webview->attributes.url);
   return {{"POST",
            "ipc://localhost/plugin%3Aapp%7Cversion",
            {{"Origin", origin},

@@ -22,7 +22,7 @@ BENCHMARK(startup_app_context);
 
 void startup_invoke_key_and_script(benchmark::State& state) {
   testing::FakePlatform platform;
-  const auto linux_scripts = config::PlatformForms::linux_forms();
+  const auto linux_scripts = shell::PlatformForms::linux_forms();
   for (auto _ : state) {
     const auto key = bridge::InvokeKey::generate([&](std::span<std::uint8_t> bytes) { platform.fill_random(bytes); });
     auto script = bridge::render_invoke_script(linux_scripts);
@@ -43,7 +43,7 @@ void startup_plugin_registry(benchmark::State& state) {
     for (auto& module : bridge::plugins::core_modules(shell->channel_queue(), shell->event_bus(),
                                                       shell->window_directory(), shell->webview_hosts(),
                                                       shell->resources(), shell->context(),
-                                                      config::PlatformForms::linux_forms(), environment)) {
+                                                      shell::PlatformForms::linux_forms(), environment)) {
       registry.add(std::move(module));
     }
     benchmark::DoNotOptimize(registry);

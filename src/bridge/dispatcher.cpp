@@ -5,7 +5,7 @@
 namespace questry::bridge {
 
 Dispatcher::Dispatcher(const InvokeKey& key, const acl::CapabilitySet& capabilities,
-                       const acl::ProtocolRegistry& protocols, config::OriginForm origin_form,
+                       const acl::ProtocolRegistry& protocols, shell::OriginForm origin_form,
                        const shell::PluginRegistry& plugins, std::FILE* log)
     : key_(key),
       capabilities_(capabilities),

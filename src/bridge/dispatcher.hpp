@@ -21,7 +21,7 @@ class Dispatcher {
  public:
   // `origin_form` is how the platform's engine writes the protocols in `protocols`.
   Dispatcher(const InvokeKey& key, const acl::CapabilitySet& capabilities, const acl::ProtocolRegistry& protocols,
-             config::OriginForm origin_form, const shell::PluginRegistry& plugins, std::FILE* log = stderr);
+             shell::OriginForm origin_form, const shell::PluginRegistry& plugins, std::FILE* log = stderr);
 
   // Answers through `respond` exactly once, except for a call with the wrong invoke key:
   // that one is dropped unanswered.
@@ -36,7 +36,7 @@ class Dispatcher {
   const InvokeKey& key_;
   const acl::CapabilitySet& capabilities_;
   const acl::ProtocolRegistry& protocols_;
-  config::OriginForm origin_form_;
+  shell::OriginForm origin_form_;
   const shell::PluginRegistry& plugins_;
   std::FILE* log_;
 };

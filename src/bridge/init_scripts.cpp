@@ -16,7 +16,7 @@ std::string json_string_literal(std::string_view text) {
   return nlohmann::json(text).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
-std::string bundle_script(bool freeze_prototype, bool use_https_scheme, const config::PlatformForms& platform) {
+std::string bundle_script(bool freeze_prototype, bool use_https_scheme, const shell::PlatformForms& platform) {
   const std::string pattern =
       render_template(bridge_script_pattern, {{"pattern", nlohmann::json::object({{"pattern", "brownfield"}})}}, {});
   const std::string ipc = render_template(bridge_script_ipc_dispatcher, {{"isolation_origin", ""}}, {});
@@ -33,7 +33,7 @@ std::string bundle_script(bool freeze_prototype, bool use_https_scheme, const co
 
 }  // namespace
 
-std::string render_invoke_script(const config::PlatformForms& platform) {
+std::string render_invoke_script(const shell::PlatformForms& platform) {
   return render_template(
       bridge_script_invoke_transport,
       {{"os_name", platform.os_name}, {"fetch_channel_data_command", "plugin:__BRIDGE_CHANNEL__|fetch"}},
@@ -41,7 +41,7 @@ std::string render_invoke_script(const config::PlatformForms& platform) {
 }
 
 // Plain string literals, never a call: nothing runs between the script's text and its constants.
-std::string render_keyed_channel_script(std::string_view invoke_key, const config::PlatformForms& platform) {
+std::string render_keyed_channel_script(std::string_view invoke_key, const shell::PlatformForms& platform) {
   return render_template(bridge_script_keyed_channel, {},
                          {{"invoke_key", json_string_literal(invoke_key)},
                           {"ipc_base", json_string_literal(platform.ipc_base())}});
@@ -49,7 +49,7 @@ std::string render_keyed_channel_script(std::string_view invoke_key, const confi
 
 std::vector<InitScript> assemble_init_scripts(const std::string& invoke_script, std::string_view window_label,
                                               std::string_view webview_label, bool freeze_prototype,
-                                              bool use_https_scheme, const config::PlatformForms& platform,
+                                              bool use_https_scheme, const shell::PlatformForms& platform,
                                               const std::vector<std::string>& plugin_scripts) {
   std::vector<InitScript> scripts{
       {std::string(bridge_script_identity), true},
@@ -67,14 +67,14 @@ std::vector<InitScript> assemble_init_scripts(const std::string& invoke_script, 
   return scripts;
 }
 
-std::string path_plugin_script(const config::PlatformForms& platform) {
+std::string path_plugin_script(const shell::PlatformForms& platform) {
   return render_template(bridge_script_path_plugin,
                          {{"sep", platform.path_separator}, {"delimiter", platform.path_delimiter}}, {});
 }
 
 std::string event_plugin_script() { return std::string(bridge_script_event_plugin); }
 
-std::string window_plugin_script(const config::PlatformForms& platform) {
+std::string window_plugin_script(const shell::PlatformForms& platform) {
   return render_template(bridge_script_window_plugin, {{"os_name", platform.os_name}}, {});
 }
 

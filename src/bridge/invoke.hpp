@@ -21,7 +21,7 @@
 #include "bridge/ipc/integer_value.hpp"
 #include "bridge/pending_answer.hpp"
 #include "config/result.hpp"
-#include "shell/custom_protocol.hpp"
+#include "shell/platform/custom_protocol.hpp"
 
 namespace questry::bridge {
 

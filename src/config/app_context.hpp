@@ -1,24 +1,16 @@
 #pragma once
 // Everything built into the executable, created once at start-up and then owned by the
 // shell; nothing in it changes afterwards.
-#include <cstdint>
 #include <optional>
-#include <string_view>
 
 #include "assets/asset_store.hpp"
 #include "bridge/capability_set.hpp"
 #include "config/app_config.hpp"
+#include "config/icon.hpp"
 #include "config/package_info.hpp"
 #include "config/result.hpp"
 
 namespace questry::config {
-
-// Raw RGBA pixels, 4 bytes per pixel, rows from the top.
-struct Icon {
-  std::string_view rgba;
-  std::uint32_t width = 0;
-  std::uint32_t height = 0;
-};
 
 struct AppContext {
   AppConfig config;

@@ -2,7 +2,7 @@
 #include <optional>
 #include <span>
 
-#include "shell/geometry.hpp"
+#include "shell/platform/geometry.hpp"
 
 namespace questry::shell {
 

@@ -11,6 +11,7 @@
 #include "config/result.hpp"
 #include "config/url.hpp"
 #include "os/known_folders.hpp"
+#include "shell/platform/engine_setup.hpp"
 
 namespace questry::shell {
 
@@ -35,16 +36,6 @@ class WebContexts {
   };
   mutable std::mutex lock_;
   std::map<std::optional<std::filesystem::path>, Context> contexts_;
-};
-
-struct EngineSetup {
-  std::optional<std::filesystem::path> data_folder;  // absent: the engine's own default
-  bool automation = false;
-  bool new_context = false;
-  std::optional<std::string> language;
-  std::optional<config::Url> proxy;
-  // The engine command line of the Windows build; WebKit takes no switches.
-  std::string browser_arguments;
 };
 
 struct EngineRequest {

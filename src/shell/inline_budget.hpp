@@ -8,7 +8,7 @@
 #include <cstddef>
 #include <functional>
 
-#include "shell/platform.hpp"
+#include "shell/platform/platform.hpp"
 
 namespace questry::shell {
 

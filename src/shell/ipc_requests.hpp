@@ -8,8 +8,8 @@
 
 #include "bridge/dispatcher.hpp"
 #include "bridge/ipc/request_transport.hpp"
-#include "shell/custom_protocol.hpp"
-#include "shell/platform.hpp"
+#include "shell/platform/custom_protocol.hpp"
+#include "shell/platform/platform.hpp"
 #include "shell/task_pool.hpp"
 
 namespace questry::shell {

@@ -2,7 +2,7 @@
 // The one place the program picks its backend: each backend defines make_platform().
 #include <memory>
 
-#include "shell/platform.hpp"
+#include "shell/platform/platform.hpp"
 
 namespace questry::shell {
 

@@ -8,8 +8,8 @@
 
 #include "config/result.hpp"
 #include "config/url.hpp"
-#include "shell/run_event.hpp"
-#include "shell/window_event.hpp"
+#include "shell/platform/run_event.hpp"
+#include "shell/platform/window_event.hpp"
 
 namespace questry::bridge {
 class Invoke;

@@ -3,7 +3,7 @@
 #include "bridge/events/builtin_events.hpp"
 #include "bridge/events/window_events.hpp"
 #include "bridge/init_scripts.hpp"
-#include "shell/random_integer.hpp"
+#include "shell/platform/random_integer.hpp"
 
 namespace questry::shell {
 

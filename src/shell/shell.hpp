@@ -13,7 +13,7 @@
 #include "bridge/plugins/window/window_directory.hpp"
 #include "bridge/invoke_key.hpp"
 #include "config/app_context.hpp"
-#include "shell/platform.hpp"
+#include "shell/platform/platform.hpp"
 #include "shell/plugin_registry.hpp"
 #include "shell/task_pool.hpp"
 #include "shell/webview_bridge.hpp"

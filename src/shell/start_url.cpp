@@ -10,7 +10,7 @@ std::string rooted(std::string_view path) {
 }
 
 struct Resolver {
-  const config::PlatformForms& forms;
+  const shell::PlatformForms& forms;
 
   std::string operator()(const config::StartUrl::External& external) const { return external.url.to_string(); }
   std::string operator()(const config::StartUrl::AppPath& app) const {
@@ -27,7 +27,7 @@ struct Resolver {
 
 }  // namespace
 
-std::string resolve_start_url(const config::StartUrl& start, const config::PlatformForms& forms) {
+std::string resolve_start_url(const config::StartUrl& start, const shell::PlatformForms& forms) {
   return std::visit(Resolver{forms}, start.value);
 }
 

@@ -4,7 +4,7 @@
 #include "bridge/init_scripts.hpp"
 #include "bridge/ipc/message_reply.hpp"
 #include "bridge/ipc/message_transport.hpp"
-#include "shell/random_integer.hpp"
+#include "shell/platform/random_integer.hpp"
 
 namespace questry::shell {
 namespace {
@@ -28,7 +28,7 @@ WebviewBridge::WebviewBridge(Platform& platform, TaskPool& tasks, const config::
       find_(std::move(find)),
       app_local_(context.assets, context.config.app.security, platform.forms().app_local_origin(),
                  [&platform] { return random_integer<std::uint64_t>(platform); }) {
-  protocols.add(std::string(config::app_local_scheme));
+  protocols.add(std::string(shell::app_local_scheme));
 }
 
 std::vector<CustomProtocol> WebviewBridge::protocols(const WebviewAddress& address, std::string webview_origin) {
@@ -36,7 +36,7 @@ std::vector<CustomProtocol> WebviewBridge::protocols(const WebviewAddress& addre
 }
 
 CustomProtocol WebviewBridge::app_local_protocol(std::string webview_origin) {
-  return CustomProtocol{std::string(config::app_local_scheme),
+  return CustomProtocol{std::string(shell::app_local_scheme),
                         [this, origin = std::move(webview_origin)](ProtocolRequest request, ProtocolResponder respond) {
                           // Answered off the UI thread: each request decompresses its asset afresh.
                           tasks_.spawn([this, origin, url = std::move(request.url), respond = std::move(respond)] {

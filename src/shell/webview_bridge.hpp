@@ -12,7 +12,7 @@
 #include "config/app_context.hpp"
 #include "shell/inline_budget.hpp"
 #include "shell/ipc_requests.hpp"
-#include "shell/platform.hpp"
+#include "shell/platform/platform.hpp"
 #include "shell/plugin_registry.hpp"
 #include "shell/task_pool.hpp"
 

@@ -15,7 +15,7 @@ std::optional<config::Color> webview_background(std::optional<config::Color> col
   return color;
 }
 
-WebviewAttributes webview_attributes(const config::WindowSettings& settings, const config::PlatformForms& forms) {
+WebviewAttributes webview_attributes(const config::WindowSettings& settings, const shell::PlatformForms& forms) {
   WebviewAttributes attributes;
   attributes.label = settings.label;
   attributes.url = resolve_start_url(settings.url, forms);

@@ -13,7 +13,7 @@
 
 #include "config/app_context.hpp"
 #include "shell/engine_environment.hpp"
-#include "shell/platform.hpp"
+#include "shell/platform/platform.hpp"
 #include "shell/plugin_registry.hpp"
 #include "shell/webview_bridge.hpp"
 

@@ -72,7 +72,7 @@ class DispatcherTest : public ::testing::Test {
   ChannelQueue queue{counting_ids()};
   std::shared_ptr<Probe> probe = std::make_shared<Probe>("probe");
   std::FILE* log = std::tmpfile();
-  Dispatcher dispatcher{key, capabilities, protocols, config::OriginForm::CustomScheme, plugins, log};
+  Dispatcher dispatcher{key, capabilities, protocols, shell::OriginForm::CustomScheme, plugins, log};
 };
 
 TEST_F(DispatcherTest, DecidesInOrderKeyThenAccessThenPluginThenCommand) {

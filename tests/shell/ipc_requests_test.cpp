@@ -91,7 +91,7 @@ class IpcRequestsTest : public ::testing::Test {
   bridge::ChannelQueue queue{bridge::counting_ids()};
   std::shared_ptr<Echo> echo = std::make_shared<Echo>();
   std::FILE* log = std::tmpfile();
-  bridge::Dispatcher dispatcher{key, capabilities, protocols, config::OriginForm::CustomScheme, plugins, log};
+  bridge::Dispatcher dispatcher{key, capabilities, protocols, shell::OriginForm::CustomScheme, plugins, log};
   TaskPool pool{1};
   IpcRequests requests{platform, pool, dispatcher};
   std::shared_ptr<const bridge::Caller> caller = std::make_shared<const bridge::Caller>(

@@ -22,8 +22,8 @@ TEST(StartUrl, ResolvesEachKindToTheAddressTheEngineLoads) {
   };
   for (const auto& c : cases) {
     const auto start = config::StartUrl::parse(c.start);
-    EXPECT_EQ(resolve_start_url(start, config::PlatformForms::linux_forms()), c.custom_scheme) << c.start;
-    EXPECT_EQ(resolve_start_url(start, config::PlatformForms::windows_forms()), c.subdomain) << c.start;
+    EXPECT_EQ(resolve_start_url(start, shell::PlatformForms::linux_forms()), c.custom_scheme) << c.start;
+    EXPECT_EQ(resolve_start_url(start, shell::PlatformForms::windows_forms()), c.subdomain) << c.start;
   }
 }
 

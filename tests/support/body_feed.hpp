@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "shell/body_collector.hpp"
-#include "shell/custom_protocol.hpp"
+#include "shell/platform/custom_protocol.hpp"
 
 namespace questry::testing {
 

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/platform.hpp"
+#include "shell/platform/platform.hpp"
 
 namespace questry::testing {
 
@@ -74,7 +74,7 @@ struct FakeWebview {
 class FakePlatform final : public shell::Platform {
  public:
   void fill_random(std::span<std::uint8_t> bytes) override;
-  const config::PlatformForms& forms() const override { return platform_forms; }
+  const shell::PlatformForms& forms() const override { return platform_forms; }
   std::optional<std::string> environment_variable(std::string_view name) override;
   bool check_engine() override { return engine_installed; }
   void show_missing_engine_dialog() override { calls.push_back("missing_engine_dialog"); }
@@ -130,7 +130,7 @@ class FakePlatform final : public shell::Platform {
   std::map<std::string, std::string, std::less<>> environment;
   bool engine_installed = true;
   // The forms of an engine that hands custom schemes to the host, unless a test says otherwise.
-  config::PlatformForms platform_forms = config::PlatformForms::linux_forms();
+  shell::PlatformForms platform_forms = shell::PlatformForms::linux_forms();
   std::optional<Error> event_loop_failure;
   std::optional<Error> webview_failure;
   std::optional<int> exit_code;

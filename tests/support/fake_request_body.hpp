@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/custom_protocol.hpp"
+#include "shell/platform/custom_protocol.hpp"
 
 namespace questry::testing {
 

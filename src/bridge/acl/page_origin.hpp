@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "config/platform_forms.hpp"
+#include "shell/platform/platform_forms.hpp"
 
 namespace questry::bridge::acl {
 
@@ -53,6 +53,6 @@ class ProtocolRegistry {
 // away, or a function kept from an earlier document, speaks only for its own document, and a
 // document that is no longer its frame's cannot post at all. Referer, option headers and
 // members of a posted message are the page's word and decide nothing.
-PageOrigin classify_origin(std::string_view page_url, const ProtocolRegistry& protocols, config::OriginForm form);
+PageOrigin classify_origin(std::string_view page_url, const ProtocolRegistry& protocols, shell::OriginForm form);
 
 }  // namespace questry::bridge::acl

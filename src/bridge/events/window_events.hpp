@@ -5,7 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "bridge/events/event_bus.hpp"
-#include "shell/window_event.hpp"
+#include "shell/platform/window_event.hpp"
 
 namespace questry::bridge {
 

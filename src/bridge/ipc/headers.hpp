@@ -3,7 +3,7 @@
 #include <optional>
 #include <string_view>
 
-#include "shell/custom_protocol.hpp"
+#include "shell/platform/custom_protocol.hpp"
 
 namespace questry::bridge {
 

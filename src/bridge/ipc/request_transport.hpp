@@ -7,7 +7,7 @@
 #include <variant>
 
 #include "bridge/invoke.hpp"
-#include "shell/custom_protocol.hpp"
+#include "shell/platform/custom_protocol.hpp"
 
 namespace questry::bridge {
 

@@ -18,7 +18,7 @@ std::vector<std::shared_ptr<shell::Plugin>> core_modules(ChannelQueue& queue, Ev
                                                          const webview::WebviewHosts& webviews,
                                                          ResourceTables& resources,
                                                          const config::AppContext& context,
-                                                         const config::PlatformForms& platform,
+                                                         const shell::PlatformForms& platform,
                                                          os::EnvironmentReader environment) {
   std::vector<std::shared_ptr<shell::Plugin>> modules;
   modules.push_back(std::make_shared<path::PathPlugin>(

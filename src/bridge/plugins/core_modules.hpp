@@ -23,7 +23,7 @@ std::vector<std::shared_ptr<shell::Plugin>> core_modules(ChannelQueue& queue, Ev
                                                          const webview::WebviewHosts& webviews,
                                                          ResourceTables& resources,
                                                          const config::AppContext& context,
-                                                         const config::PlatformForms& forms,
+                                                         const shell::PlatformForms& forms,
                                                          os::EnvironmentReader environment);
 
 }  // namespace questry::bridge::plugins

@@ -6,7 +6,7 @@
 
 #include "bridge/acl/scope.hpp"
 #include "plugins/opener/scope_decision.hpp"
-#include "shell/platform.hpp"
+#include "shell/platform/platform.hpp"
 #include "shell/plugin.hpp"
 
 namespace questry::plugins {

@@ -5,7 +5,7 @@
 
 #include "bridge/plugins/path/path_syntax.hpp"
 #include "config/result.hpp"
-#include "shell/desktop_open.hpp"
+#include "shell/platform/desktop_open.hpp"
 
 namespace questry::plugins::opener {
 

@@ -1,7 +1,7 @@
 #pragma once
 #include "plugins/window_state/restore_flags.hpp"
 #include "plugins/window_state/saved_window_state.hpp"
-#include "shell/platform.hpp"
+#include "shell/platform/platform.hpp"
 
 namespace questry::plugins::window_state {
 

@@ -3,7 +3,7 @@
 
 #include "plugins/window_state/restore_flags.hpp"
 #include "plugins/window_state/state_store.hpp"
-#include "shell/platform.hpp"
+#include "shell/platform/platform.hpp"
 
 namespace questry::plugins::window_state {
 

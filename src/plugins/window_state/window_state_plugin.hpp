@@ -4,6 +4,7 @@
 
 #include "bridge/plugins/window/window_directory.hpp"
 #include "plugins/window_state/restore_flags.hpp"
+#include "os/environment.hpp"
 #include "plugins/window_state/state_store.hpp"
 #include "shell/plugin.hpp"
 

@@ -11,7 +11,7 @@
 #include <optional>
 #include <string>
 
-#include "shell/platform.hpp"
+#include "shell/platform/platform.hpp"
 
 namespace questry::shell::gtk {
 

@@ -8,7 +8,7 @@
 
 #include <vector>
 
-#include "shell/platform.hpp"
+#include "shell/platform/platform.hpp"
 
 namespace questry::shell::gtk {
 

@@ -2,7 +2,7 @@
 #include <gtk/gtk.h>
 
 #include "config/result.hpp"
-#include "shell/menu_view.hpp"
+#include "shell/platform/menu_view.hpp"
 
 namespace questry::shell::gtk {
 

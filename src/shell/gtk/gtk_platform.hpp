@@ -3,7 +3,7 @@
 #include <functional>
 
 #include "shell/gtk/gtk_web_contexts.hpp"
-#include "shell/platform.hpp"
+#include "shell/platform/platform.hpp"
 #include "shell/posted_tasks.hpp"
 
 namespace questry::shell::gtk {
@@ -15,7 +15,7 @@ class GtkPlatform final : public Platform {
   GtkPlatform();
 
   void fill_random(std::span<std::uint8_t> bytes) override;
-  const config::PlatformForms& forms() const override { return forms_; }
+  const shell::PlatformForms& forms() const override { return forms_; }
   std::optional<std::string> environment_variable(std::string_view name) override;
   bool check_engine() override;
   void show_missing_engine_dialog() override;
@@ -43,7 +43,7 @@ class GtkPlatform final : public Platform {
  private:
   void wake_for_posted_tasks();
 
-  const config::PlatformForms forms_ = config::PlatformForms::linux_forms();
+  const shell::PlatformForms forms_ = shell::PlatformForms::linux_forms();
   std::filesystem::path extension_folder_;
   GtkWebContexts web_contexts_;
   std::function<void()> on_ready_;

@@ -1,7 +1,7 @@
 #pragma once
 #include <webkit2/webkit2.h>
 
-#include "shell/custom_protocol.hpp"
+#include "shell/platform/custom_protocol.hpp"
 
 namespace questry::shell::gtk {
 

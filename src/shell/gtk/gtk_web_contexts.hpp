@@ -8,7 +8,7 @@
 #include <string>
 
 #include "shell/engine_environment.hpp"
-#include "shell/platform.hpp"
+#include "shell/platform/platform.hpp"
 
 namespace questry::shell::gtk {
 

@@ -8,7 +8,7 @@
 
 #include "shell/gtk/gtk_web_contexts.hpp"
 #include "shell/gtk/gtk_window.hpp"
-#include "shell/platform.hpp"
+#include "shell/platform/platform.hpp"
 #include "shell/script_queue.hpp"
 
 namespace questry::shell::gtk {

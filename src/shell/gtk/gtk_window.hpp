@@ -4,7 +4,7 @@
 #include "shell/desktop_theme.hpp"
 #include "shell/gtk/gtk_menu.hpp"
 #include "shell/page_fullscreen.hpp"
-#include "shell/platform.hpp"
+#include "shell/platform/platform.hpp"
 
 namespace questry::shell::gtk {
 

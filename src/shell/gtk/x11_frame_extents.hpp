@@ -3,7 +3,7 @@
 
 #include <optional>
 
-#include "shell/geometry.hpp"
+#include "shell/platform/geometry.hpp"
 
 namespace questry::shell::gtk {
 

@@ -33,8 +33,8 @@ TEST(AclAuthorize, TheGateDecidesEveryEdgeCaseOfTheBuiltInSet) {
   ProtocolRegistry protocols;
   // What the shell registers: the ipc scheme serves no page and is never local.
   protocols.add("questry");
-  constexpr auto custom = config::OriginForm::CustomScheme;
-  constexpr auto subdomain = config::OriginForm::LocalhostSubdomain;
+  constexpr auto custom = shell::OriginForm::CustomScheme;
+  constexpr auto subdomain = shell::OriginForm::LocalhostSubdomain;
   constexpr std::string_view local = "questry://localhost/index.html";
   constexpr std::string_view dashboard = "https://app.varnelquestry.com/dashboard";
   struct Case {
@@ -43,7 +43,7 @@ TEST(AclAuthorize, TheGateDecidesEveryEdgeCaseOfTheBuiltInSet) {
     std::string_view command;
     // Grants handed on when the gate passes; nullopt when it refuses.
     std::optional<std::size_t> grants;
-    config::OriginForm form = custom;
+    shell::OriginForm form = custom;
   };
   const Case cases[] = {
       {local, "main", "plugin:window|inner_size", 1},

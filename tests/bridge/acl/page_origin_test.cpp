@@ -11,10 +11,10 @@ TEST(ClassifyOrigin, LocalOnlyOnTheAppLocalOriginOrARegisteredProtocol) {
   ProtocolRegistry protocols;
   protocols.add("questry");
   protocols.add("pages");
-  constexpr auto custom = config::OriginForm::CustomScheme;
-  constexpr auto subdomain = config::OriginForm::LocalhostSubdomain;
+  constexpr auto custom = shell::OriginForm::CustomScheme;
+  constexpr auto subdomain = shell::OriginForm::LocalhostSubdomain;
   struct Case {
-    config::OriginForm form;
+    shell::OriginForm form;
     std::string_view url;
     bool local;
   };

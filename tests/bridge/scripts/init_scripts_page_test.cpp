@@ -36,7 +36,7 @@ TEST(InitScriptsInPage, DefineTheBridgeAndTalkToTheHost) {
 
   // Z85 characters that a shell or a JSON text would treat specially; never a single quote.
   const std::string key = "Hq0.Lz&>9!w[rT%}a$#Z";
-  const auto platform = config::PlatformForms::linux_forms();
+  const auto platform = shell::PlatformForms::linux_forms();
   const auto scripts =
       assemble_init_scripts(render_invoke_script(platform), "main", "main", false, false, platform,
                             {path_plugin_script(platform), event_plugin_script(), window_plugin_script(platform)});

@@ -11,12 +11,12 @@ std::size_t count(std::string_view text, std::string_view part) {
   return found;
 }
 
-std::vector<std::string> core_plugin_scripts(const config::PlatformForms& platform) {
+std::vector<std::string> core_plugin_scripts(const shell::PlatformForms& platform) {
   return {path_plugin_script(platform), event_plugin_script(), window_plugin_script(platform)};
 }
 
 TEST(InitScripts, ListsShellScriptsThenWrappedPluginsInOrder) {
-  const auto platform = config::PlatformForms::linux_forms();
+  const auto platform = shell::PlatformForms::linux_forms();
   const auto scripts =
       assemble_init_scripts("INVOKE();", "main", "main", false, false, platform, {"first();", "second();"});
   ASSERT_EQ(scripts.size(), 6u);
@@ -31,7 +31,7 @@ TEST(InitScripts, ListsShellScriptsThenWrappedPluginsInOrder) {
 }
 
 TEST(InitScripts, LeavesNoSlotUnfilled) {
-  const auto platform = config::PlatformForms::linux_forms();
+  const auto platform = shell::PlatformForms::linux_forms();
   const auto scripts = assemble_init_scripts(render_invoke_script(platform), "main", "main", true, true, platform,
                                        core_plugin_scripts(platform));
   for (const auto& entry : scripts) {
@@ -42,7 +42,7 @@ TEST(InitScripts, LeavesNoSlotUnfilled) {
 
 TEST(InitScripts, MetadataHoldsLabelsAsJsonStringLiterals) {
   const auto scripts =
-      assemble_init_scripts("", R"(say "hi"\)", "it's", false, false, config::PlatformForms::linux_forms(), {});
+      assemble_init_scripts("", R"(say "hi"\)", "it's", false, false, shell::PlatformForms::linux_forms(), {});
   EXPECT_NE(scripts[2].script.find(R"(currentWindow: { label: "say \"hi\"\\" })"), std::string::npos)
       << scripts[2].script;
   EXPECT_NE(scripts[2].script.find(R"(currentWebview: { label: "it's" })"), std::string::npos) << scripts[2].script;
@@ -52,7 +52,7 @@ TEST(InitScripts, MetadataHoldsLabelsAsJsonStringLiterals) {
 // call (of a built-in a page could replace) stands between the text and the constant.
 TEST(InitScripts, TheInvokeKeyIsOnlyInTheKeyedChannelAsALiteral) {
   const std::string key = "Hq0.Lz&>9!w[rT%}a+#Z";
-  const auto platform = config::PlatformForms::linux_forms();
+  const auto platform = shell::PlatformForms::linux_forms();
   const auto scripts = assemble_init_scripts(render_invoke_script(platform), "main", "main", true, false, platform,
                                              core_plugin_scripts(platform));
   for (std::size_t i = 0; i < scripts.size(); ++i) EXPECT_EQ(count(scripts[i].script, key), 0u) << "entry " << i;
@@ -65,7 +65,7 @@ TEST(InitScripts, TheInvokeKeyIsOnlyInTheKeyedChannelAsALiteral) {
 
 struct PlatformCase {
   const char* name;
-  config::PlatformForms platform;
+  shell::PlatformForms platform;
   std::string os_name;
   std::string path_members;
   std::string ipc_base;
@@ -85,11 +85,11 @@ TEST_P(ScriptPlatforms, RenderTheirOsNameAndPathSeparators) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Platforms, ScriptPlatforms,
-                         ::testing::Values(PlatformCase{"linux", config::PlatformForms::linux_forms(),
+                         ::testing::Values(PlatformCase{"linux", shell::PlatformForms::linux_forms(),
                                                         R"(JSON.parse('"linux"'))",
                                                         R"(sep: JSON.parse('"/"'), delimiter: JSON.parse('":"'))",
                                                         R"("ipc://localhost/")"},
-                                           PlatformCase{"windows", config::PlatformForms::windows_forms(),
+                                           PlatformCase{"windows", shell::PlatformForms::windows_forms(),
                                                         R"(JSON.parse('"windows"'))",
                                                         R"(sep: JSON.parse('"\\\\"'), delimiter: JSON.parse('";"'))",
                                                         R"("http://ipc.localhost/")"}),
@@ -105,7 +105,7 @@ class BundleOptions : public ::testing::TestWithParam<BundleCase> {};
 TEST_P(BundleOptions, FreezeOnlyWhenConfiguredAndSchemeWord) {
   const auto& c = GetParam();
   const std::string bundle = assemble_init_scripts("", "main", "main", c.freeze_prototype, c.use_https_scheme,
-                                                   config::PlatformForms::windows_forms(), {})[3]
+                                                   shell::PlatformForms::windows_forms(), {})[3]
                                  .script;
   EXPECT_EQ(count(bundle, "Object.freeze(Object.prototype)"), c.freeze_prototype ? 1u : 0u);
   const std::string scheme = c.use_https_scheme ? R"(JSON.parse('"https"'))" : R"(JSON.parse('"http"'))";

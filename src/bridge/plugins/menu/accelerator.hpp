@@ -4,7 +4,7 @@
 #include <string_view>
 
 #include "config/result.hpp"
-#include "shell/menu_view.hpp"
+#include "shell/platform/menu_view.hpp"
 
 namespace questry::bridge::plugins::menu {
 

@@ -10,7 +10,7 @@
 #include "bridge/plugins/menu/menu_kind.hpp"
 #include "bridge/plugins/menu/predefined_item.hpp"
 #include "bridge/plugins/resources/resource_table.hpp"
-#include "shell/menu_view.hpp"
+#include "shell/platform/menu_view.hpp"
 
 namespace questry::bridge::plugins::menu {
 

@@ -5,7 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "shell/menu_view.hpp"
+#include "shell/platform/menu_view.hpp"
 
 namespace questry::bridge::plugins::menu {
 

@@ -3,7 +3,7 @@
 #include <string_view>
 #include <vector>
 
-#include "shell/platform.hpp"
+#include "shell/platform/platform.hpp"
 #include "shell/plugin.hpp"
 
 namespace questry::bridge::plugins::webview {

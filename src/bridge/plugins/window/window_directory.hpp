@@ -4,7 +4,7 @@
 #include <string_view>
 #include <vector>
 
-#include "shell/platform.hpp"
+#include "shell/platform/platform.hpp"
 
 namespace questry::bridge::plugins::window {
 

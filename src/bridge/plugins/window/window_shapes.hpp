@@ -5,7 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "shell/platform.hpp"
+#include "shell/platform/platform.hpp"
 
 namespace questry::bridge::plugins::window {
 

@@ -1,4 +1,4 @@
-#include "shell/geometry.hpp"
+#include "shell/platform/geometry.hpp"
 
 namespace questry::shell {
 

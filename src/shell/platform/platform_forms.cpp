@@ -1,6 +1,6 @@
-#include "config/platform_forms.hpp"
+#include "shell/platform/platform_forms.hpp"
 
-namespace questry::config {
+namespace questry::shell {
 
 std::string PlatformForms::local_origin(std::string_view scheme) const {
   if (origin_form == OriginForm::CustomScheme) return std::string(scheme) + "://localhost";
@@ -11,4 +11,4 @@ PlatformForms PlatformForms::linux_forms() { return {"linux", "/", ":", OriginFo
 
 PlatformForms PlatformForms::windows_forms() { return {"windows", "\\", ";", OriginForm::LocalhostSubdomain}; }
 
-}  // namespace questry::config
+}  // namespace questry::shell

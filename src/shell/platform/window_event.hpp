@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "config/window_settings.hpp"
-#include "shell/geometry.hpp"
+#include "shell/platform/geometry.hpp"
 
 namespace questry::shell {
 

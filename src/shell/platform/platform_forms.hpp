@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-namespace questry::config {
+namespace questry::shell {
 
 // The scheme of the app-local origin, which is also the asset protocol's name.
 inline constexpr std::string_view app_local_scheme = "questry";
@@ -30,4 +30,4 @@ struct PlatformForms {
   static PlatformForms windows_forms();
 };
 
-}  // namespace questry::config
+}  // namespace questry::shell

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "shell/platform.hpp"
+#include "shell/platform/platform.hpp"
 
 namespace questry::shell {
 

@@ -9,17 +9,17 @@
 #include <string>
 #include <vector>
 
-#include "config/platform_forms.hpp"
-#include "config/app_context.hpp"
+#include "config/icon.hpp"
 #include "config/result.hpp"
 #include "config/window_settings.hpp"
-#include "shell/custom_protocol.hpp"
-#include "shell/desktop_open.hpp"
-#include "shell/engine_environment.hpp"
-#include "shell/geometry.hpp"
-#include "shell/menu_view.hpp"
-#include "shell/webview_event.hpp"
-#include "shell/window_event.hpp"
+#include "shell/platform/custom_protocol.hpp"
+#include "shell/platform/desktop_open.hpp"
+#include "shell/platform/engine_setup.hpp"
+#include "shell/platform/geometry.hpp"
+#include "shell/platform/menu_view.hpp"
+#include "shell/platform/platform_forms.hpp"
+#include "shell/platform/webview_event.hpp"
+#include "shell/platform/window_event.hpp"
 
 namespace questry::shell {
 
@@ -144,7 +144,7 @@ class Platform {
 
   // How this platform's engine writes the program's own addresses, and what pages are told of
   // the system.
-  virtual const config::PlatformForms& forms() const = 0;
+  virtual const shell::PlatformForms& forms() const = 0;
   // Fills `bytes` from the operating system's cryptographic random generator.
   virtual void fill_random(std::span<std::uint8_t> bytes) = 0;
   virtual std::optional<std::string> environment_variable(std::string_view name) = 0;

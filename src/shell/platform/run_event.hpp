@@ -4,7 +4,7 @@
 #include <string>
 #include <variant>
 
-#include "shell/window_event.hpp"
+#include "shell/platform/window_event.hpp"
 
 namespace questry::shell {
 

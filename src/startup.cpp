@@ -26,11 +26,11 @@ int fatal(const std::string& message) {
 }  // namespace
 
 int run_program(shell::Platform& platform, const ContextBuilder& build_context,
-                const std::vector<std::shared_ptr<shell::Plugin>>& extra_plugins) {
+                const std::vector<std::shared_ptr<bridge::Plugin>>& extra_plugins) {
   const auto invoke_key =
       bridge::InvokeKey::generate([&](std::span<std::uint8_t> bytes) { platform.fill_random(bytes); });
 
-  shell::PluginRegistry plugins;
+  bridge::PluginRegistry plugins;
   plugins.add(std::make_shared<plugins::OpenerPlugin>(platform));
   const auto window_state = std::make_shared<plugins::WindowStatePlugin>();
   plugins.add(window_state);

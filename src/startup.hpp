@@ -5,7 +5,7 @@
 
 #include "config/app_context.hpp"
 #include "shell/platform/platform.hpp"
-#include "shell/plugin.hpp"
+#include "bridge/plugin.hpp"
 
 namespace questry {
 
@@ -16,6 +16,6 @@ using ContextBuilder = std::function<Result<config::AppContext>(assets::AssetSto
 // built, 1 after any other fatal stop (each reported with one line on standard error).
 // Test builds pass their own context and plugins; the program passes neither.
 int run_program(shell::Platform& platform, const ContextBuilder& build_context = config::build_app_context,
-                const std::vector<std::shared_ptr<shell::Plugin>>& extra_plugins = {});
+                const std::vector<std::shared_ptr<bridge::Plugin>>& extra_plugins = {});
 
 }  // namespace questry

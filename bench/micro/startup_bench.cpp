@@ -39,7 +39,7 @@ void startup_plugin_registry(benchmark::State& state) {
   const auto shell = build_shell(platform, built_in_context());
   const auto environment = [&platform](std::string_view name) { return platform.environment_variable(name); };
   for (auto _ : state) {
-    shell::PluginRegistry registry;
+    bridge::PluginRegistry registry;
     for (auto& module : bridge::plugins::core_modules(shell->channel_queue(), shell->event_bus(),
                                                       shell->window_directory(), shell->webview_hosts(),
                                                       shell->resources(), shell->context(),

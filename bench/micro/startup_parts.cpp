@@ -14,7 +14,7 @@ config::AppContext built_in_context() {
 
 std::unique_ptr<shell::Shell> build_shell(testing::FakePlatform& platform, config::AppContext context) {
   auto invoke_key = bridge::InvokeKey::generate([&](std::span<std::uint8_t> bytes) { platform.fill_random(bytes); });
-  auto shell = std::make_unique<shell::Shell>(platform, std::move(context), shell::PluginRegistry{}, std::move(invoke_key));
+  auto shell = std::make_unique<shell::Shell>(platform, std::move(context), bridge::PluginRegistry{}, std::move(invoke_key));
   const auto built = shell->build(bridge::plugins::core_modules(
       shell->channel_queue(), shell->event_bus(), shell->window_directory(), shell->webview_hosts(),
       shell->resources(), shell->context(), platform.forms(),

@@ -6,7 +6,7 @@ namespace questry::bridge {
 
 Dispatcher::Dispatcher(const InvokeKey& key, const acl::CapabilitySet& capabilities,
                        const acl::ProtocolRegistry& protocols, shell::OriginForm origin_form,
-                       const shell::PluginRegistry& plugins, std::FILE* log)
+                       const PluginRegistry& plugins, std::FILE* log)
     : key_(key),
       capabilities_(capabilities),
       protocols_(protocols),

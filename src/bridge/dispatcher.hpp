@@ -7,7 +7,7 @@
 #include "bridge/acl/page_origin.hpp"
 #include "bridge/invoke.hpp"
 #include "bridge/invoke_key.hpp"
-#include "shell/plugin_registry.hpp"
+#include "bridge/plugin_registry.hpp"
 
 namespace questry::bridge {
 
@@ -21,7 +21,7 @@ class Dispatcher {
  public:
   // `origin_form` is how the platform's engine writes the protocols in `protocols`.
   Dispatcher(const InvokeKey& key, const acl::CapabilitySet& capabilities, const acl::ProtocolRegistry& protocols,
-             shell::OriginForm origin_form, const shell::PluginRegistry& plugins, std::FILE* log = stderr);
+             shell::OriginForm origin_form, const PluginRegistry& plugins, std::FILE* log = stderr);
 
   // Answers through `respond` exactly once, except for a call with the wrong invoke key:
   // that one is dropped unanswered.
@@ -37,7 +37,7 @@ class Dispatcher {
   const acl::CapabilitySet& capabilities_;
   const acl::ProtocolRegistry& protocols_;
   shell::OriginForm origin_form_;
-  const shell::PluginRegistry& plugins_;
+  const PluginRegistry& plugins_;
   std::FILE* log_;
 };
 

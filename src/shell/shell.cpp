@@ -7,7 +7,7 @@
 
 namespace questry::shell {
 
-Shell::Shell(Platform& platform, config::AppContext context, PluginRegistry plugins, bridge::InvokeKey invoke_key)
+Shell::Shell(Platform& platform, config::AppContext context, bridge::PluginRegistry plugins, bridge::InvokeKey invoke_key)
     : platform_(platform),
       context_(std::move(context)),
       plugins_(std::move(plugins)),
@@ -69,7 +69,7 @@ void Shell::on_window_event(const std::string& label, const WindowEvent& event) 
   emit(WindowEventOccurred{label, event});
 }
 
-Result<void> Shell::build(std::vector<std::shared_ptr<Plugin>> built_in_modules) {
+Result<void> Shell::build(std::vector<std::shared_ptr<bridge::Plugin>> built_in_modules) {
   const auto program_plugins = plugins_.names();
   windows_.set_engine_installed(platform_.check_engine());
   if (auto loop = platform_.init_event_loop(); !loop) return loop;
@@ -114,7 +114,7 @@ void Shell::request_exit(std::optional<int> code) {
 }
 
 void Shell::emit(const RunEvent& event) {
-  plugins_.for_each([&](Plugin& plugin) {
+  plugins_.for_each([&](bridge::Plugin& plugin) {
     plugin.on_event(event);
     return true;
   });

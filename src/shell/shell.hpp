@@ -14,7 +14,7 @@
 #include "bridge/invoke_key.hpp"
 #include "config/app_context.hpp"
 #include "shell/platform/platform.hpp"
-#include "shell/plugin_registry.hpp"
+#include "bridge/plugin_registry.hpp"
 #include "shell/task_pool.hpp"
 #include "shell/webview_bridge.hpp"
 #include "shell/window_host.hpp"
@@ -25,11 +25,11 @@ class Shell {
  public:
   static constexpr unsigned task_pool_workers = 4;
 
-  Shell(Platform& platform, config::AppContext context, PluginRegistry plugins, bridge::InvokeKey invoke_key);
+  Shell(Platform& platform, config::AppContext context, bridge::PluginRegistry plugins, bridge::InvokeKey invoke_key);
 
   // Checks for the engine, creates the event loop, registers and initializes the built-in
   // modules, then initializes the program's plugins in registration order.
-  Result<void> build(std::vector<std::shared_ptr<Plugin>> built_in_modules);
+  Result<void> build(std::vector<std::shared_ptr<bridge::Plugin>> built_in_modules);
   // Runs until exit; returns the process exit code. Fails only when a configured window
   // cannot be created.
   Result<int> run();
@@ -37,7 +37,7 @@ class Shell {
   void request_exit(std::optional<int> code);
 
   const config::AppContext& context() const { return context_; }
-  const PluginRegistry& plugins() const { return plugins_; }
+  const bridge::PluginRegistry& plugins() const { return plugins_; }
   const bridge::InvokeKey& invoke_key() const { return invoke_key_; }
   WindowHost& windows() { return windows_; }
   bridge::ChannelQueue& channel_queue() { return channel_queue_; }
@@ -87,7 +87,7 @@ class Shell {
 
   Platform& platform_;
   config::AppContext context_;
-  PluginRegistry plugins_;
+  bridge::PluginRegistry plugins_;
   bridge::InvokeKey invoke_key_;
   bridge::acl::ProtocolRegistry protocols_;
   bridge::ChannelQueue channel_queue_;

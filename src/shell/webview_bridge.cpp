@@ -14,7 +14,7 @@ constexpr std::string_view ipc_scheme = "ipc";
 }  // namespace
 
 WebviewBridge::WebviewBridge(Platform& platform, TaskPool& tasks, const config::AppContext& context,
-                             const PluginRegistry& plugins, const bridge::Dispatcher& dispatcher,
+                             const bridge::PluginRegistry& plugins, const bridge::Dispatcher& dispatcher,
                              bridge::acl::ProtocolRegistry& protocols, bridge::ChannelQueue& queue,
                              std::string invoke_script, std::string keyed_channel_script, WebviewFinder find)
     : platform_(platform),
@@ -65,7 +65,7 @@ void WebviewBridge::handle_ipc_request(const WebviewAddress& address, std::share
 
 std::vector<std::string> WebviewBridge::init_scripts(const WebviewAddress& address, bool use_https_scheme) const {
   std::vector<std::string> plugin_scripts;
-  plugins_.for_each([&](Plugin& plugin) {
+  plugins_.for_each([&](bridge::Plugin& plugin) {
     if (auto script = plugin.initialization_script()) plugin_scripts.push_back(std::move(*script));
     return true;
   });

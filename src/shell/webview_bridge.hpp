@@ -13,7 +13,7 @@
 #include "shell/inline_budget.hpp"
 #include "shell/ipc_requests.hpp"
 #include "shell/platform/platform.hpp"
-#include "shell/plugin_registry.hpp"
+#include "bridge/plugin_registry.hpp"
 #include "shell/task_pool.hpp"
 
 namespace questry::shell {
@@ -32,7 +32,7 @@ class WebviewBridge {
   // Registers the app-local scheme with `protocols`, so pages on it count as local; the ipc
   // scheme serves no page of its own and is not registered.
   WebviewBridge(Platform& platform, TaskPool& tasks, const config::AppContext& context,
-                const PluginRegistry& plugins, const bridge::Dispatcher& dispatcher,
+                const bridge::PluginRegistry& plugins, const bridge::Dispatcher& dispatcher,
                 bridge::acl::ProtocolRegistry& protocols, bridge::ChannelQueue& queue, std::string invoke_script,
                 std::string keyed_channel_script, WebviewFinder find);
 
@@ -52,7 +52,7 @@ class WebviewBridge {
   Platform& platform_;
   TaskPool& tasks_;
   const config::AppContext& context_;
-  const PluginRegistry& plugins_;
+  const bridge::PluginRegistry& plugins_;
   const bridge::Dispatcher& dispatcher_;
   bridge::ChannelQueue& queue_;
   std::string invoke_script_;

@@ -33,7 +33,7 @@ WebviewAttributes webview_attributes(const config::WindowSettings& settings, con
 
 }  // namespace
 
-WindowHost::WindowHost(Platform& platform, const PluginRegistry& plugins, const config::AppContext& context,
+WindowHost::WindowHost(Platform& platform, const bridge::PluginRegistry& plugins, const config::AppContext& context,
                        WebviewBridge& bridge, Hooks hooks)
     : platform_(platform), plugins_(plugins), context_(context), bridge_(bridge), hooks_(std::move(hooks)) {}
 
@@ -53,10 +53,10 @@ Result<void> WindowHost::create_window(const config::WindowSettings& settings) {
 
   place(*record, settings);
   // Before the first show, so a window whose plugins move it never visibly jumps.
-  const CreatedWindow new_window{record->label, *record->native, [this, label = record->label](WindowListener listener) {
+  const bridge::CreatedWindow new_window{record->label, *record->native, [this, label = record->label](WindowListener listener) {
                                 add_listener(label, std::move(listener));
                               }};
-  plugins_.for_each([&](Plugin& plugin) {
+  plugins_.for_each([&](bridge::Plugin& plugin) {
     plugin.on_window_created(new_window);
     return true;
   });
@@ -115,7 +115,7 @@ Result<void> WindowHost::create_webview(WindowRecord& record, const config::Wind
   if (!native) return fail("failed to create webview: " + native.error().message);
   record.webviews.push_back(WebviewRecord{label, next_webview_id_++, std::move(*native)});
   if (hooks_.webview_created) hooks_.webview_created(label);
-  plugins_.for_each([&](Plugin& plugin) {
+  plugins_.for_each([&](bridge::Plugin& plugin) {
     plugin.on_webview_created(label);
     return true;
   });
@@ -127,7 +127,7 @@ bool WindowHost::decide_navigation(std::uint64_t window_id, const std::string& w
   const auto parsed = config::Url::parse(url);
   if (!parsed || !find(window_id)) return true;
   bool allowed = true;
-  plugins_.for_each([&](Plugin& plugin) {
+  plugins_.for_each([&](bridge::Plugin& plugin) {
     allowed = plugin.on_navigation(webview_label, *parsed);
     return allowed;
   });

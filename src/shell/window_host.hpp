@@ -14,7 +14,7 @@
 #include "config/app_context.hpp"
 #include "shell/engine_environment.hpp"
 #include "shell/platform/platform.hpp"
-#include "shell/plugin_registry.hpp"
+#include "bridge/plugin_registry.hpp"
 #include "shell/webview_bridge.hpp"
 
 namespace questry::shell {
@@ -55,7 +55,7 @@ class WindowHost {
     std::function<void(const std::string& webview_label)> webview_created;
   };
 
-  WindowHost(Platform& platform, const PluginRegistry& plugins, const config::AppContext& context,
+  WindowHost(Platform& platform, const bridge::PluginRegistry& plugins, const config::AppContext& context,
              WebviewBridge& bridge, Hooks hooks);
 
   // Recorded once at start-up; every web view creation reads it.
@@ -95,7 +95,7 @@ class WindowHost {
   void report_drag(WindowRecord& record, WebviewRecord& webview, WindowEvent drag);
 
   Platform& platform_;
-  const PluginRegistry& plugins_;
+  const bridge::PluginRegistry& plugins_;
   const config::AppContext& context_;
   WebviewBridge& bridge_;
   Hooks hooks_;

@@ -11,7 +11,7 @@ namespace questry::bridge {
 namespace {
 
 // Answers "ping" and counts every call it sees.
-class Probe final : public shell::Plugin {
+class Probe final : public Plugin {
  public:
   explicit Probe(std::string name) : Plugin(std::move(name)) {}
   bool handle(Invoke& invoke) override {
@@ -68,7 +68,7 @@ class DispatcherTest : public ::testing::Test {
   InvokeKey key = InvokeKey::generate([](std::span<std::uint8_t> bytes) { std::ranges::fill(bytes, 3); });
   acl::CapabilitySet capabilities;
   acl::ProtocolRegistry protocols;
-  shell::PluginRegistry plugins;
+  PluginRegistry plugins;
   ChannelQueue queue{counting_ids()};
   std::shared_ptr<Probe> probe = std::make_shared<Probe>("probe");
   std::FILE* log = std::tmpfile();

@@ -17,9 +17,9 @@ namespace {
 using testing::FakeBody;
 
 // Echoes its JSON or bytes argument, noting the thread it ran on.
-class Echo final : public Plugin {
+class Echo final : public bridge::Plugin {
  public:
-  Echo() : Plugin("probe") {}
+  Echo() : bridge::Plugin("probe") {}
   bool handle(bridge::Invoke& invoke) override {
     ++calls;
     ran_on_ui_thread = std::this_thread::get_id() == ui_thread;
@@ -87,7 +87,7 @@ class IpcRequestsTest : public ::testing::Test {
   bridge::InvokeKey key = bridge::InvokeKey::generate([](std::span<std::uint8_t> bytes) { std::ranges::fill(bytes, 5); });
   bridge::acl::CapabilitySet capabilities;
   bridge::acl::ProtocolRegistry protocols;
-  PluginRegistry plugins;
+  bridge::PluginRegistry plugins;
   bridge::ChannelQueue queue{bridge::counting_ids()};
   std::shared_ptr<Echo> echo = std::make_shared<Echo>();
   std::FILE* log = std::tmpfile();

@@ -36,9 +36,9 @@ std::string describe(const RunEvent& event) {
 }
 
 // Writes what it is told, in order, into a journal shared by all recorders.
-class Recorder final : public Plugin {
+class Recorder final : public bridge::Plugin {
  public:
-  Recorder(std::string name, std::vector<std::string>& journal) : Plugin(std::move(name)), journal_(journal) {}
+  Recorder(std::string name, std::vector<std::string>& journal) : bridge::Plugin(std::move(name)), journal_(journal) {}
 
   Result<void> initialize(const nlohmann::json& settings) override {
     journal_.push_back(name() + " init " + settings.dump());
@@ -76,7 +76,7 @@ bridge::InvokeKey test_key() {
 class ShellTest : public ::testing::Test {
  protected:
   void start(std::vector<config::WindowSettings> windows) {
-    PluginRegistry registry;
+    bridge::PluginRegistry registry;
     registry.add(first);
     registry.add(second);
     shell = std::make_unique<Shell>(platform, context_with(std::move(windows)), std::move(registry), test_key());
@@ -101,7 +101,7 @@ class ShellTest : public ::testing::Test {
 TEST(ShellBuild, RegistersTheBuiltInModulesAfterTheProgramPluginsAndInitializesThemFirst) {
   FakePlatform platform;
   std::vector<std::string> journal;
-  PluginRegistry registry;
+  bridge::PluginRegistry registry;
   registry.add(std::make_shared<plugins::OpenerPlugin>(platform));
   registry.add(std::make_shared<plugins::WindowStatePlugin>());
   registry.add(std::make_shared<Recorder>("program", journal));
@@ -127,9 +127,9 @@ TEST(ShellBuild, StopsAtAFailingEventLoopOrPlugin) {
   Shell shell(platform, {}, {}, test_key());
   EXPECT_EQ(shell.build({}).error().message, "cannot open display: :0");
 
-  class Failing final : public Plugin {
+  class Failing final : public bridge::Plugin {
    public:
-    Failing() : Plugin("failing") {}
+    Failing() : bridge::Plugin("failing") {}
     Result<void> initialize(const nlohmann::json&) override { return fail("no settings"); }
   };
   FakePlatform other;
@@ -482,7 +482,7 @@ TEST(ShellTeardown, AnswersAppLocalRequestsInFlightAtExitFromStateThatIsStillAli
   auto context = context_with({window("main")});
   context.assets = store.store();
   context.config.app.security.content_security_policy = "default-src 'self'; img-src data:";
-  auto shell = std::make_unique<Shell>(platform, std::move(context), PluginRegistry{}, test_key());
+  auto shell = std::make_unique<Shell>(platform, std::move(context), bridge::PluginRegistry{}, test_key());
   ASSERT_TRUE(shell->build({}));
   ASSERT_EQ(shell->run(), loop_still_running);
   const auto protocols = platform.webview("main")->attributes.protocols;
@@ -511,16 +511,16 @@ TEST(ShellTeardown, AnswersAppLocalRequestsInFlightAtExitFromStateThatIsStillAli
 // A large answer to a posted message is parked for the posting document: the fetch its page
 // is told to make gets it, the same fetch from another document of the same origin does not.
 TEST(ShellRouting, ParksALargeAnswerForThePostingDocumentOnly) {
-  class Large final : public Plugin {
+  class Large final : public bridge::Plugin {
    public:
-    Large() : Plugin("large") {}
+    Large() : bridge::Plugin("large") {}
     bool handle(bridge::Invoke& invoke) override {
       invoke.resolve(bridge::Json(std::vector<int>(5000, 7)));
       return true;
     }
   };
   FakePlatform platform;
-  PluginRegistry registry;
+  bridge::PluginRegistry registry;
   registry.add(std::make_shared<Large>());
   auto context = context_with({window("main")});
   bridge::acl::CommandGrant grant;

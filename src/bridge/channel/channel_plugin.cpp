@@ -11,7 +11,7 @@ constexpr std::string_view not_found = "data not found";
 
 }  // namespace
 
-ChannelPlugin::ChannelPlugin(ChannelQueue& queue) : shell::Plugin("__BRIDGE_CHANNEL__"), queue_(queue) {}
+ChannelPlugin::ChannelPlugin(ChannelQueue& queue) : Plugin("__BRIDGE_CHANNEL__"), queue_(queue) {}
 
 bool ChannelPlugin::handle(Invoke& invoke) {
   if (invoke.command() != "fetch") return false;

@@ -6,7 +6,7 @@
 
 namespace questry::bridge {
 
-EventPlugin::EventPlugin(EventBus& bus) : shell::Plugin("event"), bus_(bus) {}
+EventPlugin::EventPlugin(EventBus& bus) : Plugin("event"), bus_(bus) {}
 
 std::optional<std::string> EventPlugin::initialization_script() const { return event_plugin_script(); }
 

@@ -5,11 +5,11 @@
 #include <string>
 
 #include "bridge/events/event_bus.hpp"
-#include "shell/plugin.hpp"
+#include "bridge/plugin.hpp"
 
 namespace questry::bridge {
 
-class EventPlugin final : public shell::Plugin {
+class EventPlugin final : public Plugin {
  public:
   explicit EventPlugin(EventBus& bus);
 

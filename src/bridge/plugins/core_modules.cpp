@@ -13,14 +13,14 @@
 
 namespace questry::bridge::plugins {
 
-std::vector<std::shared_ptr<shell::Plugin>> core_modules(ChannelQueue& queue, EventBus& events,
+std::vector<std::shared_ptr<Plugin>> core_modules(ChannelQueue& queue, EventBus& events,
                                                          window::WindowDirectory& windows,
                                                          const webview::WebviewHosts& webviews,
                                                          ResourceTables& resources,
                                                          const config::AppContext& context,
                                                          const shell::PlatformForms& platform,
                                                          os::EnvironmentReader environment) {
-  std::vector<std::shared_ptr<shell::Plugin>> modules;
+  std::vector<std::shared_ptr<Plugin>> modules;
   modules.push_back(std::make_shared<path::PathPlugin>(
       path::FolderSources{os::folder_lookup(std::move(environment)), context.config.identifier, os::executable_folder()},
       path::process_current_directory, path_plugin_script(platform)));

@@ -9,7 +9,7 @@
 #include "bridge/plugins/window/window_directory.hpp"
 #include "config/app_context.hpp"
 #include "os/known_folders.hpp"
-#include "shell/plugin.hpp"
+#include "bridge/plugin.hpp"
 
 namespace questry::bridge::plugins {
 
@@ -18,7 +18,7 @@ namespace questry::bridge::plugins {
 // module works on `events`, the window, webview and menu modules on `windows` and `webviews`,
 // the resources, image and menu modules share `resources`, the app and path modules answer
 // from `context` and `environment`; the path and window scripts are told `forms`.
-std::vector<std::shared_ptr<shell::Plugin>> core_modules(ChannelQueue& queue, EventBus& events,
+std::vector<std::shared_ptr<Plugin>> core_modules(ChannelQueue& queue, EventBus& events,
                                                          window::WindowDirectory& windows,
                                                          const webview::WebviewHosts& webviews,
                                                          ResourceTables& resources,

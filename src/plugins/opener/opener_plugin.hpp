@@ -7,14 +7,14 @@
 #include "bridge/acl/scope.hpp"
 #include "plugins/opener/scope_decision.hpp"
 #include "shell/platform/platform.hpp"
-#include "shell/plugin.hpp"
+#include "bridge/plugin.hpp"
 
 namespace questry::plugins {
 
 // Opens links and paths with the operating system on behalf of pages: the click script that
 // turns new-window link clicks into open_url, and the scope-guarded commands open_url,
 // open_path and reveal_item_in_dir.
-class OpenerPlugin final : public shell::Plugin {
+class OpenerPlugin final : public bridge::Plugin {
  public:
   explicit OpenerPlugin(shell::Platform& platform) : Plugin("opener"), platform_(platform) {}
 

@@ -55,7 +55,7 @@ Result<void> WindowStatePlugin::initialize(const nlohmann::json&) {
   return {};
 }
 
-void WindowStatePlugin::on_window_created(const shell::CreatedWindow& window) {
+void WindowStatePlugin::on_window_created(const bridge::CreatedWindow& window) {
   const auto flags = StoreSettings::default_flags;
   window_state::restore_window_state(store_, window.label, window.native, windows_->platform().monitors(), flags);
   window.add_listener(window_state::state_listener(store_, window.label, window.native, flags));

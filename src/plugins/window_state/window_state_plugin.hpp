@@ -6,14 +6,14 @@
 #include "plugins/window_state/restore_flags.hpp"
 #include "os/environment.hpp"
 #include "plugins/window_state/state_store.hpp"
-#include "shell/plugin.hpp"
+#include "bridge/plugin.hpp"
 
 namespace questry::plugins {
 
 // Remembers each window's geometry and state between runs: loads the state file at set-up,
 // restores every window as it is created, tracks it while it lives and writes the file at
 // exit or when a page asks.
-class WindowStatePlugin final : public shell::Plugin {
+class WindowStatePlugin final : public bridge::Plugin {
  public:
   WindowStatePlugin() : Plugin("window-state") {}
 
@@ -22,7 +22,7 @@ class WindowStatePlugin final : public shell::Plugin {
   void attach(bridge::plugins::window::WindowDirectory& windows, std::optional<std::filesystem::path> folder);
 
   Result<void> initialize(const nlohmann::json& settings) override;
-  void on_window_created(const shell::CreatedWindow& window) override;
+  void on_window_created(const bridge::CreatedWindow& window) override;
   void on_event(const shell::RunEvent& event) override;
   // save_window_state and restore_state do their work on the UI thread and answer there.
   bool handle(bridge::Invoke& invoke) override;

@@ -7,13 +7,13 @@
 
 #include "bridge/channel/recording_page.hpp"
 #include "bridge/invoke.hpp"
-#include "shell/plugin.hpp"
+#include "bridge/plugin.hpp"
 
 namespace questry::bridge::plugins {
 
 // The answer, or nothing when the plugin has no such command. `access` is what the access
 // check let through: the grants and their capability set, for commands that read scopes.
-inline std::optional<InvokeResponse> call(shell::Plugin& plugin, const std::string& command, Json body = Json::object(),
+inline std::optional<InvokeResponse> call(Plugin& plugin, const std::string& command, Json body = Json::object(),
                                           InvokeAccess access = {}) {
   RecordingPage page;
   InvokeRequest request;

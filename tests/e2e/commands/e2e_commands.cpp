@@ -29,7 +29,7 @@ std::string numbered_message(int index, std::size_t size) {
   return message;
 }
 
-class CommandsPlugin final : public shell::Plugin {
+class CommandsPlugin final : public bridge::Plugin {
  public:
   CommandsPlugin() : Plugin("e2e") {}
 
@@ -121,7 +121,7 @@ class CommandsPlugin final : public shell::Plugin {
 
 }  // namespace
 
-std::shared_ptr<shell::Plugin> make_commands_plugin() { return std::make_shared<CommandsPlugin>(); }
+std::shared_ptr<bridge::Plugin> make_commands_plugin() { return std::make_shared<CommandsPlugin>(); }
 
 Result<config::AppContext> context_with_commands(assets::AssetStore assets) {
   auto context = config::build_app_context(assets);

@@ -4,12 +4,12 @@
 #include <memory>
 
 #include "config/app_context.hpp"
-#include "shell/plugin.hpp"
+#include "bridge/plugin.hpp"
 
 namespace questry::e2e {
 
 // The plugin "e2e": echo, big, stream, record, tables.
-std::shared_ptr<shell::Plugin> make_commands_plugin();
+std::shared_ptr<bridge::Plugin> make_commands_plugin();
 
 // The built-in context plus grants of the plugin's commands to local pages of `main`.
 Result<config::AppContext> context_with_commands(assets::AssetStore assets);

@@ -30,7 +30,7 @@ class WindowStatePluginTest : public ::testing::Test {
     auto window = windows.open(settings);
     window->inner_size = {1320, 860};
     window->reported_outer_position = {292, 74};
-    plugin.on_window_created(shell::CreatedWindow{label, *windows.find(label), [this](shell::WindowListener listener) {
+    plugin.on_window_created(bridge::CreatedWindow{label, *windows.find(label), [this](shell::WindowListener listener) {
                                                     listeners.push_back(std::move(listener));
                                                   }});
     return window;

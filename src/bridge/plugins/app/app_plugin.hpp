@@ -4,14 +4,14 @@
 #include <string_view>
 
 #include "config/app_context.hpp"
-#include "shell/plugin.hpp"
+#include "bridge/plugin.hpp"
 
 namespace questry::bridge::plugins {
 
 // The version of the desktop shell this program is built on.
 inline constexpr std::string_view shell_version = "2.11.3";
 
-class AppPlugin final : public shell::Plugin {
+class AppPlugin final : public Plugin {
  public:
   // `bundle_marker` is the executable's installer marker (see bundle_type.hpp).
   AppPlugin(const config::AppContext& context, std::string_view bundle_marker);

@@ -3,7 +3,7 @@
 #include <string_view>
 
 #include "bridge/plugins/resources/resource_table.hpp"
-#include "shell/plugin.hpp"
+#include "bridge/plugin.hpp"
 
 namespace questry::bridge::plugins {
 
@@ -13,7 +13,7 @@ inline constexpr std::string_view image_from_bytes_unavailable =
 inline constexpr std::string_view image_from_path_unavailable =
     "cannot load an image file: this program has no image decoder";
 
-class ImagePlugin final : public shell::Plugin {
+class ImagePlugin final : public Plugin {
  public:
   // `tables` is shared with the resources module and outlives this one.
   explicit ImagePlugin(ResourceTables& tables);

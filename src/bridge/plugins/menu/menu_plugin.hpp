@@ -13,11 +13,11 @@
 #include "bridge/plugins/menu/menu_object.hpp"
 #include "bridge/plugins/resources/resource_table.hpp"
 #include "bridge/plugins/window/window_directory.hpp"
-#include "shell/plugin.hpp"
+#include "bridge/plugin.hpp"
 
 namespace questry::bridge::plugins::menu {
 
-class MenuPlugin final : public shell::Plugin {
+class MenuPlugin final : public Plugin {
  public:
   // `tables` is shared with the resources module; both arguments outlive this module.
   MenuPlugin(ResourceTables& tables, window::WindowDirectory& windows);

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "bridge/plugins/path/base_directory.hpp"
-#include "shell/plugin.hpp"
+#include "bridge/plugin.hpp"
 
 namespace questry::bridge::plugins::path {
 
@@ -14,7 +14,7 @@ namespace questry::bridge::plugins::path {
 using CurrentDirectory = std::function<Result<std::string>()>;
 Result<std::string> process_current_directory();
 
-class PathPlugin final : public shell::Plugin {
+class PathPlugin final : public Plugin {
  public:
   // `script` is the page-side part (the shell passes path_plugin_script(...)).
   PathPlugin(FolderSources folders, CurrentDirectory current_directory, std::optional<std::string> script);

@@ -1,11 +1,11 @@
 #pragma once
 // The command module "resources": lets the page release host objects it holds by id.
 #include "bridge/plugins/resources/resource_table.hpp"
-#include "shell/plugin.hpp"
+#include "bridge/plugin.hpp"
 
 namespace questry::bridge::plugins {
 
-class ResourcesPlugin final : public shell::Plugin {
+class ResourcesPlugin final : public Plugin {
  public:
   // `tables` is shared with every module that hands out ids and outlives this one.
   explicit ResourcesPlugin(ResourceTables& tables);

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "shell/platform/platform.hpp"
-#include "shell/plugin.hpp"
+#include "bridge/plugin.hpp"
 
 namespace questry::bridge::plugins::webview {
 
@@ -25,7 +25,7 @@ class WebviewHosts {
 };
 
 // get_all_webviews, webview_position and webview_size; the developer tools are not built in.
-class WebviewPlugin final : public shell::Plugin {
+class WebviewPlugin final : public Plugin {
  public:
   explicit WebviewPlugin(const WebviewHosts& hosts) : Plugin("webview"), hosts_(hosts) {}
   bool handle(Invoke& invoke) override;

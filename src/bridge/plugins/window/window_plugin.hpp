@@ -5,13 +5,13 @@
 #include <string>
 
 #include "bridge/plugins/window/window_directory.hpp"
-#include "shell/plugin.hpp"
+#include "bridge/plugin.hpp"
 
 namespace questry::bridge::plugins::window {
 
 inline constexpr std::string_view window_not_found = "window not found";
 
-class WindowPlugin final : public shell::Plugin {
+class WindowPlugin final : public Plugin {
  public:
   // `script` is the page-side part (the shell passes window_plugin_script(...)).
   WindowPlugin(WindowDirectory& windows, std::optional<std::string> script);

@@ -64,7 +64,7 @@ TEST(ImagePlugin, NewRefusesPixelsThatDoNotFit) {
 TEST(ImagePlugin, AnIdNoTableHoldsIsInvalid) {
   Modules modules;
   const ResourceId id = modules.create(pixels, 2, 1);
-  const std::pair<shell::Plugin*, const char*> commands[] = {
+  const std::pair<Plugin*, const char*> commands[] = {
       {&modules.image, "size"}, {&modules.image, "rgba"}, {&modules.resources, "close"}};
   for (const auto& [plugin, command] : commands) {
     EXPECT_EQ(call(*plugin, command, {{"rid", 77}}), InvokeResponse::error("The resource id 77 is invalid.")) << command;

@@ -42,7 +42,7 @@ class FakeDirectory final : public WindowDirectory {
 };
 
 // Starts a call from a page in `caller`; the answer lands in `answer` once it is given.
-inline bool start(shell::Plugin& plugin, FakeDirectory& windows, const std::string& command, Json body,
+inline bool start(Plugin& plugin, FakeDirectory& windows, const std::string& command, Json body,
                   const std::string& caller, std::optional<InvokeResponse>& answer) {
   InvokeRequest request;
   request.cmd = "plugin:window|" + command;
@@ -52,7 +52,7 @@ inline bool start(shell::Plugin& plugin, FakeDirectory& windows, const std::stri
 }
 
 // The answer once the posted tasks ran, or nothing when the module has no such command.
-inline std::optional<InvokeResponse> call(shell::Plugin& plugin, FakeDirectory& windows, const std::string& command,
+inline std::optional<InvokeResponse> call(Plugin& plugin, FakeDirectory& windows, const std::string& command,
                                           Json body = Json::object(), const std::string& caller = "main") {
   std::optional<InvokeResponse> answer;
   if (!start(plugin, windows, command, std::move(body), caller, answer)) return std::nullopt;

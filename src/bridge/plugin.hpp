@@ -11,20 +11,20 @@
 #include "shell/platform/run_event.hpp"
 #include "shell/platform/window_event.hpp"
 
-namespace questry::bridge {
-class Invoke;
+namespace questry::shell {
+class NativeWindow;
 }
 
-namespace questry::shell {
+namespace questry::bridge {
 
-class NativeWindow;
+class Invoke;
 
 // A window the shell has just created and placed, before it is first shown.
 struct CreatedWindow {
   const std::string& label;
-  NativeWindow& native;
+  shell::NativeWindow& native;
   // Registers a listener for every later event of this window.
-  std::function<void(WindowListener listener)> add_listener;
+  std::function<void(shell::WindowListener listener)> add_listener;
 };
 
 // A named unit of host behaviour. Every hook is optional; the defaults do nothing.
@@ -44,15 +44,15 @@ class Plugin {
 
   virtual Result<void> initialize(const nlohmann::json& /*settings*/) { return {}; }
   // Runs one of the plugin's commands; false when the plugin has no command of that name.
-  virtual bool handle(bridge::Invoke& /*invoke*/) { return false; }
+  virtual bool handle(Invoke& /*invoke*/) { return false; }
   // Returning false refuses a top-level navigation of the web view.
   virtual bool on_navigation(std::string_view /*webview_label*/, const config::Url& /*url*/) { return true; }
   virtual void on_webview_created(std::string_view /*webview_label*/) {}
   virtual void on_window_created(const CreatedWindow& /*window*/) {}
-  virtual void on_event(const RunEvent& /*event*/) {}
+  virtual void on_event(const shell::RunEvent& /*event*/) {}
 
  private:
   std::string name_;
 };
 
-}  // namespace questry::shell
+}  // namespace questry::bridge

@@ -5,9 +5,9 @@
 #include <string_view>
 #include <vector>
 
-#include "shell/plugin.hpp"
+#include "bridge/plugin.hpp"
 
-namespace questry::shell {
+namespace questry::bridge {
 
 // The ordered plugin list, guarded by one lock taken for registration and for each lookup.
 class PluginRegistry {
@@ -31,4 +31,4 @@ class PluginRegistry {
   std::vector<std::shared_ptr<Plugin>> plugins_;
 };
 
-}  // namespace questry::shell
+}  // namespace questry::bridge

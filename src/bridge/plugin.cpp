@@ -1,9 +1,9 @@
-#include "shell/plugin.hpp"
+#include "bridge/plugin.hpp"
 
 #include <cstdio>
 #include <cstdlib>
 
-namespace questry::shell {
+namespace questry::bridge {
 
 Plugin::Plugin(std::string name) : name_(std::move(name)) {
   if (name_ == "core" || name_ == "bridge") {
@@ -12,4 +12,4 @@ Plugin::Plugin(std::string name) : name_(std::move(name)) {
   }
 }
 
-}  // namespace questry::shell
+}  // namespace questry::bridge

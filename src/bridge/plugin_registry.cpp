@@ -1,8 +1,8 @@
-#include "shell/plugin_registry.hpp"
+#include "bridge/plugin_registry.hpp"
 
 #include <algorithm>
 
-namespace questry::shell {
+namespace questry::bridge {
 
 PluginRegistry::PluginRegistry(PluginRegistry&& other) noexcept {
   std::scoped_lock guard(other.lock_);
@@ -42,4 +42,4 @@ std::vector<std::string> PluginRegistry::names() const {
   return names;
 }
 
-}  // namespace questry::shell
+}  // namespace questry::bridge

@@ -1,8 +1,8 @@
-#include "shell/plugin_registry.hpp"
+#include "bridge/plugin_registry.hpp"
 
 #include <gtest/gtest.h>
 
-namespace questry::shell {
+namespace questry::bridge {
 namespace {
 
 TEST(PluginRegistry, ASecondRegistrationReplacesTheFirstInPlace) {
@@ -25,4 +25,4 @@ TEST(PluginRegistryDeathTest, ReservedNamesAreAProgrammingError) {
 }
 
 }  // namespace
-}  // namespace questry::shell
+}  // namespace questry::bridge

@@ -6,7 +6,7 @@
 #include <optional>
 
 #include "bridge/invoke_key.hpp"
-#include "bridge/plugins/core_modules.hpp"
+#include "shell/core_modules.hpp"
 #include "os/own_stack_thread.hpp"
 #include "plugins/opener/opener_plugin.hpp"
 #include "plugins/window_state/window_state_plugin.hpp"
@@ -38,7 +38,7 @@ int run_program(shell::Platform& platform, const ContextBuilder& build_context,
 
   // The store is assembled here and handed to the context thread.
   assets::AssetStore assets = assets::built_in_assets();
-  std::optional<Result<config::AppContext>> context;
+  std::optional<Result<shell::AppContext>> context;
   const auto started = os::run_on_own_stack("gen-app-context", os::context_thread_stack_bytes, [&] {
     try {
       context = build_context(assets);
@@ -59,7 +59,7 @@ int run_program(shell::Platform& platform, const ContextBuilder& build_context,
   window_state->attach(shell.window_directory(),
                        plugins::window_state_folder([&platform](std::string_view name) { return platform.environment_variable(name); },
                                                     shell.context().config.identifier));
-  if (auto built = shell.build(bridge::plugins::core_modules(
+  if (auto built = shell.build(shell::core_modules(
           shell.channel_queue(), shell.event_bus(), shell.window_directory(), shell.webview_hosts(), shell.resources(), shell.context(),
           platform.forms(), [&platform](std::string_view name) { return platform.environment_variable(name); })); !built) {
     return fatal("error while running the Varnel Questry desktop app: " + built.error().message);

@@ -17,10 +17,10 @@ TEST(Startup, BuildsTheContextOnANamedThreadWithAnEightMebibyteStack) {
   FakePlatform platform;
   std::size_t stack_size = 0;
   std::string thread_name;
-  const auto status = run_program(platform, [&](assets::AssetStore assets) -> Result<config::AppContext> {
+  const auto status = run_program(platform, [&](assets::AssetStore assets) -> Result<shell::AppContext> {
     stack_size = testing::current_thread_stack_bytes();
     thread_name = testing::current_thread_name();
-    return config::build_app_context(assets);
+    return shell::build_app_context(assets);
   });
   EXPECT_GE(stack_size, 8u * 1024 * 1024);
   EXPECT_EQ(thread_name, "gen-app-context");
@@ -29,8 +29,8 @@ TEST(Startup, BuildsTheContextOnANamedThreadWithAnEightMebibyteStack) {
 }
 
 TEST(Startup, AContextFailureExitsWith101BeforeAnyWindowExists) {
-  for (const ContextBuilder& failing : {ContextBuilder([](assets::AssetStore) -> Result<config::AppContext> { return fail("bad url"); }),
-                                       ContextBuilder([](assets::AssetStore) -> Result<config::AppContext> {
+  for (const ContextBuilder& failing : {ContextBuilder([](assets::AssetStore) -> Result<shell::AppContext> { return fail("bad url"); }),
+                                       ContextBuilder([](assets::AssetStore) -> Result<shell::AppContext> {
                                          throw std::runtime_error("out of memory");
                                        })}) {
     FakePlatform platform;
@@ -45,7 +45,7 @@ TEST(StartupDeathTest, TheProcessEndsWithStatus101WhenTheContextCannotBeBuilt) {
   EXPECT_EXIT(
       {
         FakePlatform platform;
-        std::exit(run_program(platform, [](assets::AssetStore) -> Result<config::AppContext> { return fail("corrupt"); }));
+        std::exit(run_program(platform, [](assets::AssetStore) -> Result<shell::AppContext> { return fail("corrupt"); }));
       },
       ::testing::ExitedWithCode(101), "failed to create the generated application context: corrupt");
 }

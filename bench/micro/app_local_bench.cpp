@@ -16,7 +16,7 @@ namespace {
 
 // `path` is asked for by the main window's web view, whose origin every answer names.
 void app_local_answer(benchmark::State& state, std::string_view path) {
-  const config::AppContext context = built_in_context();
+  const shell::AppContext context = built_in_context();
   const auto forms = shell::PlatformForms::linux_forms();
   const std::string origin = assets::webview_origin(shell::resolve_start_url(context.config.app.windows.front().url, forms));
   const assets::AppLocalHandler handler(context.assets, context.config.app.security, forms.app_local_origin(),

@@ -4,7 +4,7 @@
 
 #include "bridge/init_scripts.hpp"
 #include "bridge/invoke_key.hpp"
-#include "bridge/plugins/core_modules.hpp"
+#include "shell/core_modules.hpp"
 #include "require.hpp"
 #include "startup.hpp"
 #include "startup_parts.hpp"
@@ -14,7 +14,7 @@ namespace {
 
 void startup_app_context(benchmark::State& state) {
   for (auto _ : state) {
-    auto context = config::build_app_context(assets::built_in_assets());
+    auto context = shell::build_app_context(assets::built_in_assets());
     benchmark::DoNotOptimize(context);
   }
 }
@@ -40,7 +40,7 @@ void startup_plugin_registry(benchmark::State& state) {
   const auto environment = [&platform](std::string_view name) { return platform.environment_variable(name); };
   for (auto _ : state) {
     bridge::PluginRegistry registry;
-    for (auto& module : bridge::plugins::core_modules(shell->channel_queue(), shell->event_bus(),
+    for (auto& module : shell::core_modules(shell->channel_queue(), shell->event_bus(),
                                                       shell->window_directory(), shell->webview_hosts(),
                                                       shell->resources(), shell->context(),
                                                       shell::PlatformForms::linux_forms(), environment)) {

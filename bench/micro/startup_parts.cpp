@@ -2,20 +2,20 @@
 
 #include <stdexcept>
 
-#include "bridge/plugins/core_modules.hpp"
+#include "shell/core_modules.hpp"
 
 namespace questry::bench {
 
-config::AppContext built_in_context() {
-  auto context = config::build_app_context(assets::built_in_assets());
+shell::AppContext built_in_context() {
+  auto context = shell::build_app_context(assets::built_in_assets());
   if (!context) throw std::runtime_error(context.error().message);
   return std::move(*context);
 }
 
-std::unique_ptr<shell::Shell> build_shell(testing::FakePlatform& platform, config::AppContext context) {
+std::unique_ptr<shell::Shell> build_shell(testing::FakePlatform& platform, shell::AppContext context) {
   auto invoke_key = bridge::InvokeKey::generate([&](std::span<std::uint8_t> bytes) { platform.fill_random(bytes); });
   auto shell = std::make_unique<shell::Shell>(platform, std::move(context), bridge::PluginRegistry{}, std::move(invoke_key));
-  const auto built = shell->build(bridge::plugins::core_modules(
+  const auto built = shell->build(shell::core_modules(
       shell->channel_queue(), shell->event_bus(), shell->window_directory(), shell->webview_hosts(),
       shell->resources(), shell->context(), platform.forms(),
       [&platform](std::string_view name) { return platform.environment_variable(name); }));

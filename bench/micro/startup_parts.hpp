@@ -9,12 +9,12 @@
 namespace questry::bench {
 
 // The context start-up builds. Throws if it does not build.
-config::AppContext built_in_context();
+shell::AppContext built_in_context();
 
 // Constructed around `context` with a fresh invoke key, then built with the core modules, as
 // start-up does; not yet running. The program's own plugins are left out: start-up as a whole
 // is measured through run_program. Throws if a step fails.
-std::unique_ptr<shell::Shell> build_shell(testing::FakePlatform& platform, config::AppContext context);
+std::unique_ptr<shell::Shell> build_shell(testing::FakePlatform& platform, shell::AppContext context);
 
 // A built shell whose run created the configured windows and their web views.
 class RunningShell {

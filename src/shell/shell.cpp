@@ -7,7 +7,7 @@
 
 namespace questry::shell {
 
-Shell::Shell(Platform& platform, config::AppContext context, bridge::PluginRegistry plugins, bridge::InvokeKey invoke_key)
+Shell::Shell(Platform& platform, shell::AppContext context, bridge::PluginRegistry plugins, bridge::InvokeKey invoke_key)
     : platform_(platform),
       context_(std::move(context)),
       plugins_(std::move(plugins)),

@@ -12,7 +12,7 @@
 #include "bridge/plugins/webview/webview_plugin.hpp"
 #include "bridge/plugins/window/window_directory.hpp"
 #include "bridge/invoke_key.hpp"
-#include "config/app_context.hpp"
+#include "shell/app_context.hpp"
 #include "shell/platform/platform.hpp"
 #include "bridge/plugin_registry.hpp"
 #include "shell/task_pool.hpp"
@@ -25,7 +25,7 @@ class Shell {
  public:
   static constexpr unsigned task_pool_workers = 4;
 
-  Shell(Platform& platform, config::AppContext context, bridge::PluginRegistry plugins, bridge::InvokeKey invoke_key);
+  Shell(Platform& platform, shell::AppContext context, bridge::PluginRegistry plugins, bridge::InvokeKey invoke_key);
 
   // Checks for the engine, creates the event loop, registers and initializes the built-in
   // modules, then initializes the program's plugins in registration order.
@@ -36,7 +36,7 @@ class Shell {
   // Ends the run: the plugins hear of the request and of the exit, then the loop stops.
   void request_exit(std::optional<int> code);
 
-  const config::AppContext& context() const { return context_; }
+  const shell::AppContext& context() const { return context_; }
   const bridge::PluginRegistry& plugins() const { return plugins_; }
   const bridge::InvokeKey& invoke_key() const { return invoke_key_; }
   WindowHost& windows() { return windows_; }
@@ -86,7 +86,7 @@ class Shell {
   void on_window_event(const std::string& label, const WindowEvent& event);
 
   Platform& platform_;
-  config::AppContext context_;
+  shell::AppContext context_;
   bridge::PluginRegistry plugins_;
   bridge::InvokeKey invoke_key_;
   bridge::acl::ProtocolRegistry protocols_;

@@ -13,7 +13,7 @@ constexpr std::string_view ipc_scheme = "ipc";
 
 }  // namespace
 
-WebviewBridge::WebviewBridge(Platform& platform, TaskPool& tasks, const config::AppContext& context,
+WebviewBridge::WebviewBridge(Platform& platform, TaskPool& tasks, const shell::AppContext& context,
                              const bridge::PluginRegistry& plugins, const bridge::Dispatcher& dispatcher,
                              bridge::acl::ProtocolRegistry& protocols, bridge::ChannelQueue& queue,
                              std::string invoke_script, std::string keyed_channel_script, WebviewFinder find)

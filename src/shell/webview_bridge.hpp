@@ -9,7 +9,7 @@
 #include "assets/app_local_handler.hpp"
 #include "bridge/channel/channel_queue.hpp"
 #include "bridge/dispatcher.hpp"
-#include "config/app_context.hpp"
+#include "shell/app_context.hpp"
 #include "shell/inline_budget.hpp"
 #include "shell/ipc_requests.hpp"
 #include "shell/platform/platform.hpp"
@@ -31,7 +31,7 @@ class WebviewBridge {
 
   // Registers the app-local scheme with `protocols`, so pages on it count as local; the ipc
   // scheme serves no page of its own and is not registered.
-  WebviewBridge(Platform& platform, TaskPool& tasks, const config::AppContext& context,
+  WebviewBridge(Platform& platform, TaskPool& tasks, const shell::AppContext& context,
                 const bridge::PluginRegistry& plugins, const bridge::Dispatcher& dispatcher,
                 bridge::acl::ProtocolRegistry& protocols, bridge::ChannelQueue& queue, std::string invoke_script,
                 std::string keyed_channel_script, WebviewFinder find);
@@ -51,7 +51,7 @@ class WebviewBridge {
 
   Platform& platform_;
   TaskPool& tasks_;
-  const config::AppContext& context_;
+  const shell::AppContext& context_;
   const bridge::PluginRegistry& plugins_;
   const bridge::Dispatcher& dispatcher_;
   bridge::ChannelQueue& queue_;

@@ -33,7 +33,7 @@ WebviewAttributes webview_attributes(const config::WindowSettings& settings, con
 
 }  // namespace
 
-WindowHost::WindowHost(Platform& platform, const bridge::PluginRegistry& plugins, const config::AppContext& context,
+WindowHost::WindowHost(Platform& platform, const bridge::PluginRegistry& plugins, const shell::AppContext& context,
                        WebviewBridge& bridge, Hooks hooks)
     : platform_(platform), plugins_(plugins), context_(context), bridge_(bridge), hooks_(std::move(hooks)) {}
 

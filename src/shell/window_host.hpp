@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "config/app_context.hpp"
+#include "shell/app_context.hpp"
 #include "shell/engine_environment.hpp"
 #include "shell/platform/platform.hpp"
 #include "bridge/plugin_registry.hpp"
@@ -55,7 +55,7 @@ class WindowHost {
     std::function<void(const std::string& webview_label)> webview_created;
   };
 
-  WindowHost(Platform& platform, const bridge::PluginRegistry& plugins, const config::AppContext& context,
+  WindowHost(Platform& platform, const bridge::PluginRegistry& plugins, const shell::AppContext& context,
              WebviewBridge& bridge, Hooks hooks);
 
   // Recorded once at start-up; every web view creation reads it.
@@ -96,7 +96,7 @@ class WindowHost {
 
   Platform& platform_;
   const bridge::PluginRegistry& plugins_;
-  const config::AppContext& context_;
+  const shell::AppContext& context_;
   WebviewBridge& bridge_;
   Hooks hooks_;
   bool engine_installed_ = true;

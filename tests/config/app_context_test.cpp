@@ -1,4 +1,4 @@
-#include "config/app_context.hpp"
+#include "shell/app_context.hpp"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@ namespace questry::config {
 namespace {
 
 TEST(AppContext, HoldsTheBuiltInIdentityAndPackage) {
-  const auto context = build_app_context(assets::built_in_assets());
+  const auto context = shell::build_app_context(assets::built_in_assets());
   ASSERT_TRUE(context) << context.error().message;
 
   EXPECT_EQ(context->config.identifier.size(), 31u);
@@ -33,7 +33,7 @@ TEST(AppContext, HoldsTheBuiltInIdentityAndPackage) {
 }
 
 TEST(AppContext, DescribesTheMainWindow) {
-  const auto context = build_app_context(assets::built_in_assets());
+  const auto context = shell::build_app_context(assets::built_in_assets());
   ASSERT_TRUE(context);
   ASSERT_EQ(context->config.app.windows.size(), 1u);
   const WindowSettings& main = context->config.app.windows.front();
@@ -57,7 +57,7 @@ TEST(AppContext, DescribesTheMainWindow) {
 }
 
 TEST(AppContext, CarriesTheFallbackPageSendingUsersToTheDashboard) {
-  const auto context = build_app_context(assets::built_in_assets());
+  const auto context = shell::build_app_context(assets::built_in_assets());
   ASSERT_TRUE(context);
   const auto page = context->assets.get("/index.html");
   ASSERT_TRUE(page);

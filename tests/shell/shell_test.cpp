@@ -7,7 +7,7 @@
 #include "assets/store_fixture.hpp"
 #include "bridge/channel/channel_plugin.hpp"
 #include "bridge/ipc/message_transport.hpp"
-#include "bridge/plugins/core_modules.hpp"
+#include "shell/core_modules.hpp"
 #include "plugins/opener/opener_plugin.hpp"
 #include "plugins/window_state/window_state_plugin.hpp"
 #include "support/fake_platform.hpp"
@@ -63,8 +63,8 @@ config::WindowSettings window(std::string label) {
   return settings;
 }
 
-config::AppContext context_with(std::vector<config::WindowSettings> windows) {
-  config::AppContext context;
+shell::AppContext context_with(std::vector<config::WindowSettings> windows) {
+  shell::AppContext context;
   context.config.app.windows = std::move(windows);
   return context;
 }
@@ -105,11 +105,11 @@ TEST(ShellBuild, RegistersTheBuiltInModulesAfterTheProgramPluginsAndInitializesT
   registry.add(std::make_shared<plugins::OpenerPlugin>(platform));
   registry.add(std::make_shared<plugins::WindowStatePlugin>());
   registry.add(std::make_shared<Recorder>("program", journal));
-  config::AppContext context;
+  shell::AppContext context;
   context.config.plugins["program"] = nlohmann::json{{"enabled", true}};
   Shell shell(platform, std::move(context), std::move(registry), test_key());
 
-  auto modules = bridge::plugins::core_modules(shell.channel_queue(), shell.event_bus(), shell.window_directory(), shell.webview_hosts(), shell.resources(), shell.context(),
+  auto modules = shell::core_modules(shell.channel_queue(), shell.event_bus(), shell.window_directory(), shell.webview_hosts(), shell.resources(), shell.context(),
                                                  platform.forms(), [](std::string_view) { return std::nullopt; });
   modules.insert(modules.begin() + 1, std::make_shared<Recorder>("module", journal));
   ASSERT_TRUE(shell.build(std::move(modules)));

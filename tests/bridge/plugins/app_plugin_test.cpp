@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "bridge/plugins/app/bundle_type.hpp"
+#include "shell/app_context.hpp"
 #include "plugin_call.hpp"
 
 namespace questry::bridge::plugins {
@@ -11,9 +12,9 @@ namespace {
 constexpr std::string_view nsis_marker = "__QUESTRY_BUNDLE_TYPE_@_NSS";
 
 TEST(AppPlugin, AnswersTheIdentityCommands) {
-  const auto context = config::build_app_context(assets::built_in_assets());
+  const auto context = shell::build_app_context(assets::built_in_assets());
   ASSERT_TRUE(context) << context.error().message;
-  AppPlugin plugin(*context, nsis_marker);
+  AppPlugin plugin(context->package_info, context->config.identifier, nsis_marker);
   EXPECT_EQ(plugin.name(), "app");
 
   const std::pair<const char*, std::optional<InvokeResponse>> cases[] = {
@@ -31,9 +32,9 @@ TEST(AppPlugin, AnswersTheIdentityCommands) {
 }
 
 TEST(AppPlugin, BundleTypeIsNullForAMarkerItDoesNotKnow) {
-  const auto context = config::build_app_context(assets::built_in_assets());
+  const auto context = shell::build_app_context(assets::built_in_assets());
   ASSERT_TRUE(context) << context.error().message;
-  AppPlugin plugin(*context, "__QUESTRY_BUNDLE_TYPE_@_DMG");
+  AppPlugin plugin(context->package_info, context->config.identifier, "__QUESTRY_BUNDLE_TYPE_@_DMG");
   EXPECT_EQ(call(plugin, "bundle_type"), InvokeResponse::ok(nullptr));
 }
 

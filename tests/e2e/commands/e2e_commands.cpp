@@ -123,8 +123,8 @@ class CommandsPlugin final : public bridge::Plugin {
 
 std::shared_ptr<bridge::Plugin> make_commands_plugin() { return std::make_shared<CommandsPlugin>(); }
 
-Result<config::AppContext> context_with_commands(assets::AssetStore assets) {
-  auto context = config::build_app_context(assets);
+Result<shell::AppContext> context_with_commands(assets::AssetStore assets) {
+  auto context = shell::build_app_context(assets);
   if (!context) return context;
   auto main = bridge::acl::LabelPattern::compile("main");
   if (!main) return std::unexpected(main.error());

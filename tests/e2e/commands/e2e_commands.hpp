@@ -3,7 +3,7 @@
 // large results and channels before the program's own commands need them.
 #include <memory>
 
-#include "config/app_context.hpp"
+#include "shell/app_context.hpp"
 #include "bridge/plugin.hpp"
 
 namespace questry::e2e {
@@ -12,6 +12,6 @@ namespace questry::e2e {
 std::shared_ptr<bridge::Plugin> make_commands_plugin();
 
 // The built-in context plus grants of the plugin's commands to local pages of `main`.
-Result<config::AppContext> context_with_commands(assets::AssetStore assets);
+Result<shell::AppContext> context_with_commands(assets::AssetStore assets);
 
 }  // namespace questry::e2e

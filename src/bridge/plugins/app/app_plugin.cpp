@@ -16,19 +16,19 @@ std::string version_text(const config::SemanticVersion& version) {
 
 }  // namespace
 
-AppPlugin::AppPlugin(const config::AppContext& context, std::string_view bundle_marker)
-    : Plugin("app"), context_(context), bundle_marker_(bundle_marker) {}
+AppPlugin::AppPlugin(config::PackageInfo package, std::string identifier, std::string_view bundle_marker)
+    : Plugin("app"), package_(std::move(package)), identifier_(std::move(identifier)), bundle_marker_(bundle_marker) {}
 
 bool AppPlugin::handle(Invoke& invoke) {
   const std::string& command = invoke.command();
   if (command == "name") {
-    invoke.resolve(context_.package_info.name);
+    invoke.resolve(package_.name);
   } else if (command == "version") {
-    invoke.resolve(version_text(context_.package_info.version));
+    invoke.resolve(version_text(package_.version));
   } else if (command == "shell_version") {
     invoke.resolve(shell_version);
   } else if (command == "identifier") {
-    invoke.resolve(context_.config.identifier);
+    invoke.resolve(identifier_);
   } else if (command == "bundle_type") {
     const auto type = bundle_type_of(bundle_marker_);
     invoke.resolve(type ? Json(*type) : Json(nullptr));

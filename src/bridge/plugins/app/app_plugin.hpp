@@ -3,8 +3,8 @@
 #include <string>
 #include <string_view>
 
-#include "config/app_context.hpp"
 #include "bridge/plugin.hpp"
+#include "config/package_info.hpp"
 
 namespace questry::bridge::plugins {
 
@@ -14,14 +14,15 @@ inline constexpr std::string_view shell_version = "2.11.3";
 class AppPlugin final : public Plugin {
  public:
   // `bundle_marker` is the executable's installer marker (see bundle_type.hpp).
-  AppPlugin(const config::AppContext& context, std::string_view bundle_marker);
+  AppPlugin(config::PackageInfo package, std::string identifier, std::string_view bundle_marker);
 
   // name, version, shell_version, identifier, bundle_type and supports_multiple_windows;
   // the listener commands have no host side here and are left to the "not found" answer.
   bool handle(Invoke& invoke) override;
 
  private:
-  const config::AppContext& context_;
+  config::PackageInfo package_;
+  std::string identifier_;
   std::string bundle_marker_;
 };
 

@@ -7,23 +7,22 @@
 #include "bridge/plugins/resources/resource_table.hpp"
 #include "bridge/plugins/webview/webview_plugin.hpp"
 #include "bridge/plugins/window/window_directory.hpp"
-#include "config/app_context.hpp"
+#include "shell/app_context.hpp"
 #include "os/known_folders.hpp"
 #include "bridge/plugin.hpp"
 
-namespace questry::bridge::plugins {
+namespace questry::shell {
 
 // The shell's built-in command modules in their registration order: path, event, window,
 // webview, app, resources, image, menu, then the channel module serving `queue`; the event
 // module works on `events`, the window, webview and menu modules on `windows` and `webviews`,
 // the resources, image and menu modules share `resources`, the app and path modules answer
 // from `context` and `environment`; the path and window scripts are told `forms`.
-std::vector<std::shared_ptr<Plugin>> core_modules(ChannelQueue& queue, EventBus& events,
-                                                         window::WindowDirectory& windows,
-                                                         const webview::WebviewHosts& webviews,
-                                                         ResourceTables& resources,
-                                                         const config::AppContext& context,
-                                                         const shell::PlatformForms& forms,
-                                                         os::EnvironmentReader environment);
+std::vector<std::shared_ptr<bridge::Plugin>> core_modules(bridge::ChannelQueue& queue, bridge::EventBus& events,
+                                                          bridge::plugins::window::WindowDirectory& windows,
+                                                          const bridge::plugins::webview::WebviewHosts& webviews,
+                                                          bridge::plugins::ResourceTables& resources,
+                                                          const AppContext& context, const PlatformForms& forms,
+                                                          os::EnvironmentReader environment);
 
-}  // namespace questry::bridge::plugins
+}  // namespace questry::shell

@@ -1,19 +1,20 @@
-#include "config/app_context.hpp"
+#include "shell/app_context.hpp"
 
 #include "config/built_in.hpp"
 
-namespace questry::config {
+namespace questry::shell {
 
 Result<AppContext> build_app_context(assets::AssetStore assets) {
-  auto config = built_in_app_config();
-  if (!config) return std::unexpected(config.error());
+  using namespace config;
+  auto built_in = built_in_app_config();
+  if (!built_in) return std::unexpected(built_in.error());
   auto version = SemanticVersion::parse(version_text);
   if (!version) return std::unexpected(version.error());
   auto capabilities = bridge::CapabilitySet::built_in();
   if (!capabilities) return std::unexpected(capabilities.error());
 
   AppContext context;
-  context.config = std::move(*config);
+  context.config = std::move(*built_in);
   context.assets = assets;
   context.default_window_icon = Icon{default_window_icon_rgba, 32, 32};
   context.package_info = PackageInfo{std::string(product_name), std::move(*version), std::string(authors),
@@ -22,4 +23,4 @@ Result<AppContext> build_app_context(assets::AssetStore assets) {
   return context;
 }
 
-}  // namespace questry::config
+}  // namespace questry::shell

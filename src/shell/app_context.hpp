@@ -10,15 +10,15 @@
 #include "config/package_info.hpp"
 #include "config/result.hpp"
 
-namespace questry::config {
+namespace questry::shell {
 
 struct AppContext {
-  AppConfig config;
+  config::AppConfig config;
   assets::AssetStore assets;
-  Icon default_window_icon;
-  std::optional<Icon> app_icon;
-  PackageInfo package_info;
-  SecurityPattern pattern = SecurityPattern::Brownfield;
+  config::Icon default_window_icon;
+  std::optional<config::Icon> app_icon;
+  config::PackageInfo package_info;
+  config::SecurityPattern pattern = config::SecurityPattern::Brownfield;
   bridge::CapabilitySet capabilities;
 };
 
@@ -26,4 +26,4 @@ struct AppContext {
 // fails only if one of the values does not parse.
 Result<AppContext> build_app_context(assets::AssetStore assets);
 
-}  // namespace questry::config
+}  // namespace questry::shell

@@ -22,6 +22,7 @@ std::vector<std::shared_ptr<bridge::Plugin>> core_modules(bridge::ChannelQueue& 
   using namespace bridge::plugins;
   std::vector<std::shared_ptr<bridge::Plugin>> modules;
   modules.push_back(std::make_shared<path::PathPlugin>(
+      path::syntax_of(platform.path_rules),
       path::FolderSources{os::folder_lookup(std::move(environment)), context.config.identifier, os::executable_folder()},
       path::process_current_directory, bridge::path_plugin_script(platform)));
   modules.push_back(std::make_shared<bridge::EventPlugin>(events));

@@ -4,7 +4,6 @@
 #include <system_error>
 
 #include "bridge/plugins/path/path_algebra.hpp"
-#include "bridge/plugins/path/posix_path.hpp"
 
 namespace questry::plugins::opener {
 namespace {
@@ -25,7 +24,6 @@ Result<std::string> current_folder() {
 
 }  // namespace
 
-const path::PathSyntax& local_path_syntax() { return path::posix_syntax; }
 
 Result<void> refuse_nul(std::string_view text) {
   if (text.find('\0') != std::string_view::npos) return fail(std::string(nul_error));
@@ -42,13 +40,13 @@ Result<std::string> resolve_for_opening(std::string_view text) {
   return resolved.string();
 }
 
-Result<std::string> resolve_for_revealing(std::string_view text) {
-  std::string simplified = local_path_syntax().simplify(std::string(text));
+Result<std::string> resolve_for_revealing(const path::PathSyntax& syntax, std::string_view text) {
+  std::string simplified = syntax.simplify(std::string(text));
   if (simplified.empty()) return fail(std::string(empty_path_error));
   if (auto checked = refuse_nul(simplified); !checked) return std::unexpected(checked.error());
   const auto current = current_folder();
   if (!current) return current;
-  std::string absolute = path::resolve(local_path_syntax(), *current, {simplified});
+  std::string absolute = path::resolve(syntax, *current, {simplified});
   std::error_code error;
   if (!fs::exists(fs::symlink_status(absolute, error))) return fail(std::string(missing_path_error));
   return absolute;

@@ -8,9 +8,6 @@
 
 namespace questry::plugins::opener {
 
-// How this platform writes paths.
-const bridge::plugins::path::PathSyntax& local_path_syntax();
-
 // The operating system reads its strings up to the first NUL: a text holding one would be
 // checked in full and then used cut short, so it is refused before any check.
 Result<void> refuse_nul(std::string_view text);
@@ -21,6 +18,7 @@ Result<std::string> resolve_for_opening(std::string_view path);
 
 // A path reveal_item_in_dir shows: made absolute by the full-path rule (lexically, links kept),
 // and something must exist there.
-Result<std::string> resolve_for_revealing(std::string_view path);
+// `syntax` is the platform's path algebra.
+Result<std::string> resolve_for_revealing(const bridge::plugins::path::PathSyntax& syntax, std::string_view path);
 
 }  // namespace questry::plugins::opener

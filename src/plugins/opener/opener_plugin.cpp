@@ -94,13 +94,14 @@ void OpenerPlugin::open_path(bridge::Invoke& invoke) {
 void OpenerPlugin::reveal_item_in_dir(bridge::Invoke& invoke) {
   const auto paths = invoke.arg<std::vector<std::string>>("paths");
   if (!paths) return invoke.reject(paths.error().message);
+  const auto& syntax = bridge::plugins::path::syntax_of(platform_.forms().path_rules);
   std::vector<std::string> resolved;
   for (const auto& path : *paths) {
-    auto one = opener::resolve_for_revealing(path);
+    auto one = opener::resolve_for_revealing(syntax, path);
     if (!one) return invoke.reject(one.error().message);
     resolved.push_back(std::move(*one));
   }
-  const auto groups = opener::group_by_parent(opener::local_path_syntax(), resolved);
+  const auto groups = opener::group_by_parent(syntax, resolved);
   if (!groups) return invoke.reject(groups.error().message);
   for (const auto& group : *groups) {
     if (auto shown = platform_.reveal_in_file_manager(group); !shown) return answer(invoke, shown);

@@ -14,11 +14,15 @@ inline constexpr std::string_view app_local_scheme = "questry";
 // to the host).
 enum class OriginForm { CustomScheme, LocalhostSubdomain };
 
+// Which rules the system's paths follow: POSIX, or Windows (drives, shares, both separators).
+enum class PathRules { Posix, Windows };
+
 struct PlatformForms {
   std::string os_name;
   std::string path_separator;
   std::string path_delimiter;
   OriginForm origin_form;
+  PathRules path_rules;
 
   // Where protocol `scheme` is served, without a trailing slash.
   std::string local_origin(std::string_view scheme) const;

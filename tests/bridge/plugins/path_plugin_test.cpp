@@ -4,6 +4,8 @@
 
 #include <map>
 
+#include "bridge/plugins/path/posix_path.hpp"
+#include "bridge/plugins/path/windows_path.hpp"
 #include "plugin_call.hpp"
 
 namespace questry::bridge::plugins::path {
@@ -36,7 +38,8 @@ const std::map<os::BaseFolder, std::string> every_folder = {
 
 PathPlugin make_plugin(os::FolderLookup folders = folders_at_the_root({}),
                        CurrentDirectory current = [] { return Result<std::string>("/work"); }) {
-  return PathPlugin({std::move(folders), std::string(identifier), "/opt/questry"}, std::move(current), "path script");
+  return PathPlugin(posix_syntax, {std::move(folders), std::string(identifier), "/opt/questry"}, std::move(current),
+                    "path script");
 }
 
 InvokeResponse ok(const char* text) { return InvokeResponse::ok(text); }
@@ -69,6 +72,20 @@ TEST(PathPlugin, AnswersEachCommandWithThePosixAlgebra) {
       {"normalize", Json::object(), error("invalid args `path` for command `normalize`: command normalize missing required key path")},
       {"join", {{"paths", "a"}}, error("invalid args `paths` for command `join`: [json.exception.type_error.302] type must be array, but is string")},
       {"basename", {{"path", "a"}, {"ext", 1}}, error("invalid args `ext` for command `basename`: [json.exception.type_error.302] type must be string, but is number")},
+  };
+  for (const auto& [command, body, expected] : cases) EXPECT_EQ(call(plugin, command, body), expected) << command << body;
+}
+
+// The commands follow the algebra they are given: the Windows one for the Windows program.
+TEST(PathPlugin, AnswersWithTheWindowsAlgebraWhenGivenIt) {
+  PathPlugin plugin(windows_syntax, {folders_at_the_root({}), std::string(identifier), "C:\\Questry"},
+                    [] { return Result<std::string>("C:\\work"); }, "path script");
+  const std::tuple<const char*, Json, InvokeResponse> cases[] = {
+      {"join", {{"paths", {"a", "b", "..", "c"}}}, ok("a\\c")},
+      {"resolve", {{"paths", {"x", "..\\y"}}}, ok("C:\\work\\y")},
+      {"is_absolute", {{"path", "C:\\dir"}}, InvokeResponse::ok(true)},
+      {"is_absolute", {{"path", "\\dir"}}, InvokeResponse::ok(false)},
+      {"dirname", {{"path", "C:\\dir\\file.txt"}}, ok("C:\\dir")},
   };
   for (const auto& [command, body, expected] : cases) EXPECT_EQ(call(plugin, command, body), expected) << command << body;
 }

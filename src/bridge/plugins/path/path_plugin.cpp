@@ -4,7 +4,6 @@
 
 #include "bridge/invoke.hpp"
 #include "bridge/plugins/path/path_algebra.hpp"
-#include "bridge/plugins/path/posix_path.hpp"
 
 namespace questry::bridge::plugins::path {
 namespace {
@@ -13,8 +12,6 @@ constexpr std::string_view no_current_dir = "failed to read current dir: ";
 constexpr std::string_view no_parent = "path does not have a parent";
 constexpr std::string_view no_extension = "path does not have an extension";
 constexpr std::string_view no_basename = "path does not have a basename";
-
-const PathSyntax& syntax = posix_syntax;
 
 // Answers with the value of `compute(argument)`, or rejects with the argument's failure.
 template <class Argument, class Compute>
@@ -39,8 +36,12 @@ Result<std::string> process_current_directory() {
   return current.string();
 }
 
-PathPlugin::PathPlugin(FolderSources folders, CurrentDirectory current_directory, std::optional<std::string> script)
-    : Plugin("path"), folders_(std::move(folders)), current_directory_(std::move(current_directory)),
+PathPlugin::PathPlugin(const PathSyntax& syntax, FolderSources folders, CurrentDirectory current_directory,
+                       std::optional<std::string> script)
+    : Plugin("path"),
+      syntax_(syntax),
+      folders_(std::move(folders)),
+      current_directory_(std::move(current_directory)),
       script_(std::move(script)) {}
 
 bool PathPlugin::handle(Invoke& invoke) {
@@ -50,11 +51,11 @@ bool PathPlugin::handle(Invoke& invoke) {
   } else if (command == "resolve") {
     resolve(invoke);
   } else if (command == "normalize") {
-    answer_with<std::string>(invoke, "path", [](const std::string& p) { return normalize_command(syntax, p); });
+    answer_with<std::string>(invoke, "path", [this](const std::string& p) { return normalize_command(syntax_, p); });
   } else if (command == "join") {
-    answer_with<std::vector<std::string>>(invoke, "paths", [](const auto& paths) { return join(syntax, paths); });
+    answer_with<std::vector<std::string>>(invoke, "paths", [this](const auto& paths) { return join(syntax_, paths); });
   } else if (command == "is_absolute") {
-    answer_with<std::string>(invoke, "path", [](const std::string& p) { return is_absolute(syntax, p); });
+    answer_with<std::string>(invoke, "path", [this](const std::string& p) { return is_absolute(syntax_, p); });
   } else if (command == "dirname" || command == "extname" || command == "basename") {
     last_component(invoke);
   } else {
@@ -70,17 +71,17 @@ void PathPlugin::resolve_directory(Invoke& invoke) const {
   if (!tail) return invoke.reject(tail.error().message);
   const auto base = base_directory(directory->directory, folders_);
   if (!base) return invoke.reject(base.error().message);
-  invoke.resolve(*tail ? push(syntax, base->string(), **tail) : base->string());
+  invoke.resolve(*tail ? push(syntax_, base->string(), **tail) : base->string());
 }
 
 void PathPlugin::last_component(Invoke& invoke) const {
   const auto path = invoke.arg<std::string>("path");
   if (!path) return invoke.reject(path.error().message);
-  if (invoke.command() == "dirname") return answer_optional(invoke, dirname(syntax, *path), no_parent);
-  if (invoke.command() == "extname") return answer_optional(invoke, extname(syntax, *path), no_extension);
+  if (invoke.command() == "dirname") return answer_optional(invoke, dirname(syntax_, *path), no_parent);
+  if (invoke.command() == "extname") return answer_optional(invoke, extname(syntax_, *path), no_extension);
   const auto ext = invoke.arg<std::optional<std::string>>("ext");
   if (!ext) return invoke.reject(ext.error().message);
-  answer_optional(invoke, basename(syntax, *path, *ext), no_basename);
+  answer_optional(invoke, basename(syntax_, *path, *ext), no_basename);
 }
 
 void PathPlugin::resolve(Invoke& invoke) const {
@@ -88,7 +89,7 @@ void PathPlugin::resolve(Invoke& invoke) const {
   if (!paths) return invoke.reject(paths.error().message);
   const auto current = current_directory_();
   if (!current) return invoke.reject(std::string(no_current_dir) + current.error().message);
-  invoke.resolve(path::resolve(syntax, *current, *paths));
+  invoke.resolve(path::resolve(syntax_, *current, *paths));
 }
 
 }  // namespace questry::bridge::plugins::path

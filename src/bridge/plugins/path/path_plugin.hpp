@@ -1,11 +1,12 @@
 #pragma once
-// The command module "path": path strings computed for the page with the POSIX algebra, and
-// the base directories of resolve_directory.
+// The command module "path": path strings computed for the page with the platform's path
+// algebra, and the base directories of resolve_directory.
 #include <functional>
 #include <optional>
 #include <string>
 
 #include "bridge/plugins/path/base_directory.hpp"
+#include "bridge/plugins/path/path_syntax.hpp"
 #include "bridge/plugin.hpp"
 
 namespace questry::bridge::plugins::path {
@@ -16,8 +17,10 @@ Result<std::string> process_current_directory();
 
 class PathPlugin final : public Plugin {
  public:
-  // `script` is the page-side part (the shell passes path_plugin_script(...)).
-  PathPlugin(FolderSources folders, CurrentDirectory current_directory, std::optional<std::string> script);
+  // `syntax` is the platform's path algebra; `script` the page-side part (the shell passes
+  // path_plugin_script(...)).
+  PathPlugin(const PathSyntax& syntax, FolderSources folders, CurrentDirectory current_directory,
+             std::optional<std::string> script);
 
   std::optional<std::string> initialization_script() const override { return script_; }
   // resolve_directory, resolve, normalize, join, dirname, extname, basename, is_absolute.
@@ -29,6 +32,7 @@ class PathPlugin final : public Plugin {
   // dirname, extname and basename.
   void last_component(Invoke& invoke) const;
 
+  const PathSyntax& syntax_;
   FolderSources folders_;
   CurrentDirectory current_directory_;
   std::optional<std::string> script_;

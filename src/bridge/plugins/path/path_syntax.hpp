@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "bridge/plugins/path/parsed_path.hpp"
+#include "shell/platform/platform_forms.hpp"
 
 namespace questry::bridge::plugins::path {
 
@@ -18,5 +19,8 @@ struct PathSyntax {
   // Applied to resolved and normalized results: drops what the page should not see.
   std::string (*simplify)(std::string text);
 };
+
+// The algebra of the platform's paths.
+const PathSyntax& syntax_of(shell::PathRules rules);
 
 }  // namespace questry::bridge::plugins::path

@@ -12,6 +12,7 @@
 #include "shell/gtk/gtk_save_as_menu.hpp"
 #include "shell/gtk/gtk_save_dialog.hpp"
 #include "shell/gtk/gtk_user_gesture.hpp"
+#include "os/environment.hpp"
 #include "os/known_folders.hpp"
 
 namespace questry::shell::gtk {
@@ -38,19 +39,14 @@ std::vector<WebKitDownload*>& running_downloads() {
 
 DownloadState* state_of_download(WebKitDownload* download) { return state_of<DownloadState>(download, download_key); }
 
-std::optional<std::string> environment_variable(std::string_view name) {
-  const gchar* value = g_getenv(std::string(name).c_str());
-  return value ? std::optional<std::string>(value) : std::nullopt;
-}
-
 // The user's download folder as the desktop names it, or the home folder when there is none.
 std::filesystem::path download_folder() {
   std::error_code error;
-  if (auto downloads = os::base_folder(os::BaseFolder::Downloads, environment_variable);
+  if (auto downloads = os::base_folder(os::BaseFolder::Downloads, os::environment_variable);
       downloads && std::filesystem::is_directory(*downloads, error)) {
     return *downloads;
   }
-  return os::base_folder(os::BaseFolder::Home, environment_variable).value_or(std::filesystem::path());
+  return os::base_folder(os::BaseFolder::Home, os::environment_variable).value_or(std::filesystem::path());
 }
 
 std::optional<std::uint64_t> expected_size(WebKitDownload* download) {

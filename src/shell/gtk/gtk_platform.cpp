@@ -1,16 +1,13 @@
 #include "shell/gtk/gtk_platform.hpp"
 
 #include <gtk/gtk.h>
-#include <sys/random.h>
 
-#include <cerrno>
-#include <cstdlib>
-#include <cstring>
-
-#include "shell/gtk/gtk_webview.hpp"
-#include "shell/gtk/missing_engine.hpp"
+#include "os/environment.hpp"
 #include "os/known_folders.hpp"
+#include "os/random.hpp"
+#include "shell/gtk/gtk_webview.hpp"
 #include "shell/gtk/gtk_window.hpp"
+#include "shell/gtk/missing_engine.hpp"
 
 namespace questry::shell::gtk {
 namespace {
@@ -49,24 +46,10 @@ std::filesystem::path extension_folder_beside_executable() { return os::executab
 GtkPlatform::GtkPlatform()
     : extension_folder_(extension_folder_beside_executable()), web_contexts_(extension_folder_, *this) {}
 
-void GtkPlatform::fill_random(std::span<std::uint8_t> bytes) {
-  std::size_t filled = 0;
-  while (filled < bytes.size()) {
-    const ssize_t got = getrandom(bytes.data() + filled, bytes.size() - filled, 0);
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0) {
-      // Without the system's random source there is no safe key to make.
-      std::fprintf(stderr, "the system random generator failed: %s\n", std::strerror(errno));
-      std::abort();
-    }
-    filled += static_cast<std::size_t>(got);
-  }
-}
+void GtkPlatform::fill_random(std::span<std::uint8_t> bytes) { os::fill_random(bytes); }
 
 std::optional<std::string> GtkPlatform::environment_variable(std::string_view name) {
-  const char* value = std::getenv(std::string(name).c_str());
-  if (!value) return std::nullopt;
-  return std::string(value);
+  return os::environment_variable(name);
 }
 
 bool GtkPlatform::check_engine() { return engine_processes_present(); }
@@ -76,8 +59,7 @@ void GtkPlatform::show_missing_engine_dialog() { run_missing_engine_dialog(); }
 Result<void> GtkPlatform::init_event_loop() {
   gdk_set_allowed_backends("x11");
   if (!gtk_init_check(nullptr, nullptr)) {
-    const char* display = std::getenv("DISPLAY");
-    return fail(std::string("cannot open display: ") + (display ? display : "(DISPLAY is not set)"));
+    return fail("cannot open display: " + os::environment_variable("DISPLAY").value_or("(DISPLAY is not set)"));
   }
   return {};
 }

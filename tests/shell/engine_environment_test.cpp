@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "support/environment.hpp"
+#include "support/scratch_folder.hpp"
 
 namespace questry::shell {
 namespace {
@@ -17,14 +18,8 @@ EngineRequest request(std::string label, std::optional<std::string> data_directo
 
 class EngineEnvironment : public ::testing::Test {
  protected:
-  void SetUp() override {
-    home = fs::temp_directory_path() / ("questry-engine-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
-    fs::remove_all(home);
-    fs::create_directories(home);
-  }
-  void TearDown() override { fs::remove_all(home); }
-
-  fs::path home;
+  const testing::ScratchFolder scratch;
+  const fs::path& home = scratch.path;
   WebContexts contexts;
 };
 

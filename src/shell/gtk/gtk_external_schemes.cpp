@@ -7,13 +7,13 @@
 #include "shell/gtk/gtk_desktop_open.hpp"
 #include "shell/gtk/gtk_object_state.hpp"
 #include "shell/gtk/gtk_page_bars.hpp"
+#include "shell/gtk/gtk_question_bar.hpp"
 #include "shell/gtk/gtk_user_gesture.hpp"
 
 namespace questry::shell::gtk {
 namespace {
 
 constexpr const char* routing_key = "questry-external-schemes";
-constexpr const char* uri_key = "questry-external-uri";
 
 void on_bar_destroyed(GtkWidget*, gpointer data);
 
@@ -42,44 +42,24 @@ void close_bar(ExternalSchemes* routing) {
 
 void on_bar_destroyed(GtkWidget*, gpointer data) { static_cast<ExternalSchemes*>(data)->bar = nullptr; }
 
-void on_open(GtkButton*, gpointer bar) {
-  const auto* uri = static_cast<const gchar*>(g_object_get_data(G_OBJECT(bar), uri_key));
+void open_outside(const std::string& uri) {
   if (const auto opened = open_with_desktop_handler(uri); !opened) {
-    std::fprintf(stderr, "could not open %s: %s\n", uri, opened.error().message.c_str());
+    std::fprintf(stderr, "could not open %s: %s\n", uri.c_str(), opened.error().message.c_str());
   }
-  gtk_widget_destroy(GTK_WIDGET(bar));
-}
-
-void on_dismiss(GtkButton*, gpointer bar) { gtk_widget_destroy(GTK_WIDGET(bar)); }
-
-GtkWidget* add_button(GtkWidget* bar, const char* mnemonic, const char* style_class, GCallback on_click) {
-  GtkWidget* button = gtk_button_new_with_mnemonic(mnemonic);
-  gtk_style_context_add_class(gtk_widget_get_style_context(button), style_class);
-  g_signal_connect(button, "clicked", on_click, bar);
-  gtk_box_pack_end(GTK_BOX(bar), button, FALSE, FALSE, 0);
-  return button;
 }
 
 void ask(WebKitWebView* view, ExternalSchemes* routing, const std::string& uri) {
   close_bar(routing);
   const std::string scheme = scheme_of(uri);
-  GAppInfo* handler = g_app_info_get_default_for_uri_scheme(scheme.c_str());
-  const gchar* page = webkit_web_view_get_uri(view);
-  const std::string text = handler ? open_outside_question(scheme, page ? page : "") : no_handler_notice(scheme);
-
-  GtkWidget* bar = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 8);
-  GtkWidget* label = gtk_label_new(text.c_str());
-  gtk_label_set_line_wrap(GTK_LABEL(label), TRUE);
-  gtk_label_set_xalign(GTK_LABEL(label), 0);
-  gtk_widget_set_tooltip_text(label, uri.c_str());
-  gtk_box_pack_start(GTK_BOX(bar), label, TRUE, TRUE, 0);
-  if (handler) {
-    g_object_set_data_full(G_OBJECT(bar), uri_key, g_strdup(uri.c_str()), g_free);
-    add_button(bar, "_Open", "questry-primary", G_CALLBACK(on_open));
-    add_button(bar, "_Don't open", "questry-secondary", G_CALLBACK(on_dismiss));
+  GtkWidget* bar = nullptr;
+  if (GAppInfo* handler = g_app_info_get_default_for_uri_scheme(scheme.c_str())) {
     g_object_unref(handler);
+    const gchar* page = webkit_web_view_get_uri(view);
+    bar = question_bar(open_outside_question(scheme, page ? page : ""), "Open", "Don't open", [uri](Reply reply) {
+      if (reply == Reply::Accepted) open_outside(uri);
+    });
   } else {
-    add_button(bar, "_OK", "questry-secondary", G_CALLBACK(on_dismiss));
+    bar = notice_bar(no_handler_notice(scheme), "OK");
   }
   g_signal_connect(bar, "destroy", G_CALLBACK(on_bar_destroyed), routing);
   if (show_page_bar(view, bar, BarEdge::Top)) routing->bar = bar;

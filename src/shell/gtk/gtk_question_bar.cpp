@@ -32,27 +32,39 @@ void on_button(GtkButton* button, gpointer bar) {
 
 void on_bar_destroy(GtkWidget* bar, gpointer) { answer_once(bar, Reply::Unanswered); }
 
-GtkWidget* answer_button(GtkWidget* bar, const char* label, Reply reply) {
+// Buttons go from the right edge leftwards, in the order they are added.
+void add_answer_button(GtkWidget* bar, const char* label, Reply reply, const char* style_class) {
   GtkWidget* button = gtk_button_new_with_label(label);
+  gtk_style_context_add_class(gtk_widget_get_style_context(button), style_class);
   g_object_set_data(G_OBJECT(button), answer_key, GINT_TO_POINTER(static_cast<int>(reply)));
   g_signal_connect(button, "clicked", G_CALLBACK(on_button), bar);
-  return button;
+  gtk_box_pack_end(GTK_BOX(bar), button, FALSE, FALSE, 0);
+}
+
+GtkWidget* bar_with_text(const std::string& text, std::function<void(Reply reply)> answer) {
+  GtkWidget* bar = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 8);
+  attach_state<Answer>(bar, answer_key)->give = std::move(answer);
+  g_signal_connect(bar, "destroy", G_CALLBACK(on_bar_destroy), nullptr);
+  GtkWidget* label = gtk_label_new(text.c_str());
+  gtk_label_set_line_wrap(GTK_LABEL(label), TRUE);
+  gtk_label_set_xalign(GTK_LABEL(label), 0.0f);
+  gtk_box_pack_start(GTK_BOX(bar), label, TRUE, TRUE, 0);
+  return bar;
 }
 
 }  // namespace
 
 GtkWidget* question_bar(const std::string& question, const char* accept, const char* refuse,
                         std::function<void(Reply reply)> answer) {
-  GtkWidget* bar = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 8);
-  attach_state<Answer>(bar, answer_key)->give = std::move(answer);
-  g_signal_connect(bar, "destroy", G_CALLBACK(on_bar_destroy), nullptr);
+  GtkWidget* bar = bar_with_text(question, std::move(answer));
+  add_answer_button(bar, accept, Reply::Accepted, "questry-primary");
+  add_answer_button(bar, refuse, Reply::Refused, "questry-secondary");
+  return bar;
+}
 
-  GtkWidget* text = gtk_label_new(question.c_str());
-  gtk_label_set_line_wrap(GTK_LABEL(text), TRUE);
-  gtk_label_set_xalign(GTK_LABEL(text), 0.0f);
-  gtk_box_pack_start(GTK_BOX(bar), text, TRUE, TRUE, 0);
-  gtk_box_pack_end(GTK_BOX(bar), answer_button(bar, accept, Reply::Accepted), FALSE, FALSE, 0);
-  gtk_box_pack_end(GTK_BOX(bar), answer_button(bar, refuse, Reply::Refused), FALSE, FALSE, 0);
+GtkWidget* notice_bar(const std::string& notice, const char* dismiss) {
+  GtkWidget* bar = bar_with_text(notice, [](Reply) {});
+  add_answer_button(bar, dismiss, Reply::Refused, "questry-secondary");
   return bar;
 }
 

@@ -69,7 +69,7 @@ std::vector<InitScript> assemble_init_scripts(const std::string& invoke_script, 
 
 std::string path_plugin_script(const shell::PlatformForms& platform) {
   return render_template(bridge_script_path_plugin,
-                         {{"sep", platform.path_separator}, {"delimiter", platform.path_delimiter}}, {});
+                         {{"sep", platform.path_separator()}, {"delimiter", platform.path_delimiter()}}, {});
 }
 
 std::string event_plugin_script() { return std::string(bridge_script_event_plugin); }

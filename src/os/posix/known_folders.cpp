@@ -116,10 +116,6 @@ std::optional<std::filesystem::path> base_folder(BaseFolder folder, const Enviro
   return *home / *under_home;
 }
 
-FolderLookup folder_lookup(EnvironmentReader environment) {
-  return [environment = std::move(environment)](BaseFolder folder) { return base_folder(folder, environment); };
-}
-
 std::filesystem::path executable_folder() {
   std::error_code error;
   const auto executable = std::filesystem::read_symlink("/proc/self/exe", error);

@@ -54,10 +54,6 @@ std::optional<std::filesystem::path> base_folder(BaseFolder folder, const Enviro
   return std::nullopt;
 }
 
-FolderLookup folder_lookup(EnvironmentReader environment) {
-  return [environment = std::move(environment)](BaseFolder folder) { return base_folder(folder, environment); };
-}
-
 std::filesystem::path executable_folder() {
   std::wstring buffer(MAX_PATH, L'\0');
   while (true) {

@@ -19,10 +19,12 @@ enum class PathRules { Posix, Windows };
 
 struct PlatformForms {
   std::string os_name;
-  std::string path_separator;
-  std::string path_delimiter;
   OriginForm origin_form;
   PathRules path_rules;
+
+  // What the path rules write between components, and between the paths of a list.
+  std::string path_separator() const { return path_rules == PathRules::Windows ? "\\" : "/"; }
+  std::string path_delimiter() const { return path_rules == PathRules::Windows ? ";" : ":"; }
 
   // Where protocol `scheme` is served, without a trailing slash.
   std::string local_origin(std::string_view scheme) const;

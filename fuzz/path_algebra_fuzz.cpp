@@ -4,15 +4,15 @@
 #include <string>
 #include <vector>
 
-#include "bridge/plugins/path/path_algebra.hpp"
-#include "bridge/plugins/path/posix_path.hpp"
-#include "bridge/plugins/path/windows_path.hpp"
+#include "base/path/path_algebra.hpp"
+#include "base/path/posix_path.hpp"
+#include "base/path/windows_path.hpp"
 #include "fuzz_support.hpp"
 
 namespace questry::fuzz {
 namespace {
 
-namespace path = bridge::plugins::path;
+namespace path = plugins::path;
 
 std::vector<std::string> read_lines(std::string_view text) {
   std::vector<std::string> lines;

@@ -4,10 +4,10 @@
 #include <string>
 #include <variant>
 
+#include "base/url.hpp"
 #include "bridge/ipc/headers.hpp"
 #include "bridge/ipc/request_transport.hpp"
 #include "bridge/ipc/u32_decimal.hpp"
-#include "config/url.hpp"
 #include "fuzz_support.hpp"
 #include "support/body_feed.hpp"
 #include "support/ipc_steps.hpp"
@@ -56,7 +56,7 @@ void check_accepted(const SentRequest& sent, const bridge::InvokeRequest& invoke
   const auto key = bridge::find_header(headers, "Bridge-Invoke-Key");
   require(key && *key == invoke.invoke_key && bridge::is_visible_ascii(*key), "the invoke key is the header's text");
   const auto origin = bridge::find_header(headers, "Origin");
-  require(origin && *origin == invoke.url && config::Url::parse(invoke.url), "the caller is a parsable Origin header");
+  require(origin && *origin == invoke.url && Url::parse(invoke.url), "the caller is a parsable Origin header");
   const auto callback = bridge::find_header(headers, "Bridge-Callback");
   require(callback && bridge::parse_u32_decimal(*callback) == invoke.callback, "the callback id is the header's number");
   const auto error = bridge::find_header(headers, "Bridge-Error");

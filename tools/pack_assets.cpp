@@ -16,7 +16,7 @@
 #include <brotli/encode.h>
 
 #include "assets/asset_key.hpp"
-#include "config/result.hpp"
+#include "base/result.hpp"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "config/result.hpp"
+#include "base/result.hpp"
 
 namespace questry::assets {
 

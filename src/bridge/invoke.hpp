@@ -14,13 +14,13 @@
 
 #include <nlohmann/json.hpp>
 
+#include "base/result.hpp"
 #include "bridge/acl/capability_set.hpp"
 #include "bridge/channel/channel.hpp"
 #include "bridge/channel/channel_id.hpp"
 #include "bridge/channel/page_link.hpp"
 #include "bridge/ipc/integer_value.hpp"
 #include "bridge/pending_answer.hpp"
-#include "config/result.hpp"
 #include "shell/platform/custom_protocol.hpp"
 
 namespace questry::bridge {

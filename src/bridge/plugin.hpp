@@ -6,8 +6,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "config/result.hpp"
-#include "config/url.hpp"
+#include "base/result.hpp"
+#include "base/url.hpp"
 #include "shell/platform/run_event.hpp"
 #include "shell/platform/window_event.hpp"
 
@@ -46,7 +46,7 @@ class Plugin {
   // Runs one of the plugin's commands; false when the plugin has no command of that name.
   virtual bool handle(Invoke& /*invoke*/) { return false; }
   // Returning false refuses a top-level navigation of the web view.
-  virtual bool on_navigation(std::string_view /*webview_label*/, const config::Url& /*url*/) { return true; }
+  virtual bool on_navigation(std::string_view /*webview_label*/, const Url& /*url*/) { return true; }
   virtual void on_webview_created(std::string_view /*webview_label*/) {}
   virtual void on_window_created(const CreatedWindow& /*window*/) {}
   virtual void on_event(const shell::RunEvent& /*event*/) {}

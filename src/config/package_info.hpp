@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "config/result.hpp"
+#include "base/result.hpp"
 
 namespace questry::config {
 

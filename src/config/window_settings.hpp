@@ -11,8 +11,8 @@
 
 #include <nlohmann/json_fwd.hpp>
 
-#include "config/result.hpp"
-#include "config/url.hpp"
+#include "base/result.hpp"
+#include "base/url.hpp"
 
 namespace questry::config {
 

@@ -5,7 +5,7 @@
 #include <string_view>
 #include <system_error>
 
-#include "config/result.hpp"
+#include "base/result.hpp"
 
 namespace questry::os {
 

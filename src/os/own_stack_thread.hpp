@@ -2,7 +2,7 @@
 #include <cstddef>
 #include <functional>
 
-#include "config/result.hpp"
+#include "base/result.hpp"
 
 namespace questry::os {
 

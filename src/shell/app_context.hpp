@@ -4,11 +4,11 @@
 #include <optional>
 
 #include "assets/asset_store.hpp"
+#include "base/result.hpp"
 #include "bridge/capability_set.hpp"
 #include "config/app_config.hpp"
 #include "config/icon.hpp"
 #include "config/package_info.hpp"
-#include "config/result.hpp"
 
 namespace questry::shell {
 

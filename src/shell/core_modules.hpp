@@ -4,12 +4,12 @@
 
 #include "bridge/channel/channel_queue.hpp"
 #include "bridge/events/event_bus.hpp"
-#include "bridge/plugins/resources/resource_table.hpp"
-#include "bridge/plugins/webview/webview_plugin.hpp"
-#include "bridge/plugins/window/window_directory.hpp"
-#include "shell/app_context.hpp"
-#include "os/known_folders.hpp"
 #include "bridge/plugin.hpp"
+#include "bridge/window_directory.hpp"
+#include "os/known_folders.hpp"
+#include "plugins/resources/resource_table.hpp"
+#include "plugins/webview/webview_plugin.hpp"
+#include "shell/app_context.hpp"
 
 namespace questry::shell {
 
@@ -19,9 +19,9 @@ namespace questry::shell {
 // the resources, image and menu modules share `resources`, the app and path modules answer
 // from `context` and `environment`; the path and window scripts are told `forms`.
 std::vector<std::shared_ptr<bridge::Plugin>> core_modules(bridge::ChannelQueue& queue, bridge::EventBus& events,
-                                                          bridge::plugins::window::WindowDirectory& windows,
-                                                          const bridge::plugins::webview::WebviewHosts& webviews,
-                                                          bridge::plugins::ResourceTables& resources,
+                                                          bridge::WindowDirectory& windows,
+                                                          const plugins::webview::WebviewHosts& webviews,
+                                                          plugins::ResourceTables& resources,
                                                           const AppContext& context, const PlatformForms& forms,
                                                           os::EnvironmentReader environment);
 

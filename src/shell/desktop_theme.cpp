@@ -6,8 +6,8 @@
 
 namespace questry::shell {
 
-config::Theme theme_of_desktop(std::string_view gtk_theme_name) {
-  std::string name(gtk_theme_name);
+config::Theme theme_of_desktop(std::string_view theme_name) {
+  std::string name(theme_name);
   std::ranges::transform(name, name.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
   const bool dark = name.ends_with("-dark") || name.ends_with(":dark") || name.ends_with("_dark");
   return dark ? config::Theme::Dark : config::Theme::Light;

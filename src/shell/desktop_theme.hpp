@@ -8,8 +8,8 @@
 
 namespace questry::shell {
 
-// Dark when the desktop's GTK theme is a dark variant ("Adwaita-dark", "Yaru:dark").
-config::Theme theme_of_desktop(std::string_view gtk_theme_name);
+// Dark when the name of the desktop's theme names a dark variant ("Adwaita-dark", "Yaru:dark").
+config::Theme theme_of_desktop(std::string_view theme_name);
 
 // Remembers the desktop theme last seen; a notification that leaves it as it was is no change.
 class DesktopThemeWatch {

@@ -22,7 +22,7 @@ std::set<std::string> WebContexts::labels(const std::optional<std::filesystem::p
   return found == contexts_.end() ? std::set<std::string>{} : found->second.labels;
 }
 
-std::string default_browser_arguments(const std::optional<config::Url>& proxy) {
+std::string default_browser_arguments(const std::optional<Url>& proxy) {
   std::string arguments =
       "--disable-features=msWebOOUI,msPdfOOUI,msSmartScreenProtection --autoplay-policy=no-user-gesture-required";
   if (proxy) {

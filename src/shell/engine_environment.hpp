@@ -8,8 +8,8 @@
 #include <set>
 #include <string>
 
-#include "config/result.hpp"
-#include "config/url.hpp"
+#include "base/result.hpp"
+#include "base/url.hpp"
 #include "os/known_folders.hpp"
 #include "shell/platform/engine_setup.hpp"
 
@@ -42,12 +42,12 @@ struct EngineRequest {
   std::string label;
   std::optional<std::string> data_directory;
   std::optional<std::string> additional_browser_args;
-  std::optional<config::Url> proxy;
+  std::optional<Url> proxy;
 };
 
 // The default engine command line: three engine features off, autoplay without a gesture,
 // and the proxy when the web view has one.
-std::string default_browser_arguments(const std::optional<config::Url>& proxy);
+std::string default_browser_arguments(const std::optional<Url>& proxy);
 
 // Resolves the data folder (creating it): the request's, else `identifier` under the user's
 // local data folder, when there is one. Joins the web context and collects the options.

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <array>
 
-#include "config/url.hpp"
+#include "base/url.hpp"
 #include "shell/site_name.hpp"
 
 namespace questry::shell {
@@ -22,7 +22,7 @@ bool listed(const std::vector<std::string>& list, std::string_view scheme) {
 }  // namespace
 
 std::string scheme_of(std::string_view url) {
-  const auto parsed = config::Url::parse(url);
+  const auto parsed = Url::parse(url);
   return parsed ? parsed->scheme : std::string();
 }
 

@@ -49,8 +49,8 @@ void Shell::Webviews::evaluate(const std::string& webview_label, std::uint64_t d
   });
 }
 
-std::vector<bridge::plugins::webview::WebviewReference> Shell::WebviewHosts::references() const {
-  std::vector<bridge::plugins::webview::WebviewReference> references;
+std::vector<plugins::webview::WebviewReference> Shell::WebviewHosts::references() const {
+  std::vector<plugins::webview::WebviewReference> references;
   for (const auto& label : shell_.windows_.live_webview_labels()) {
     if (const auto address = shell_.windows_.webview_address(label)) {
       references.push_back({address->window_label, address->webview_label});

@@ -8,13 +8,13 @@
 #include "bridge/channel/channel_queue.hpp"
 #include "bridge/dispatcher.hpp"
 #include "bridge/events/event_bus.hpp"
-#include "bridge/plugins/resources/resource_table.hpp"
-#include "bridge/plugins/webview/webview_plugin.hpp"
-#include "bridge/plugins/window/window_directory.hpp"
 #include "bridge/invoke_key.hpp"
+#include "bridge/plugin_registry.hpp"
+#include "bridge/window_directory.hpp"
+#include "plugins/resources/resource_table.hpp"
+#include "plugins/webview/webview_plugin.hpp"
 #include "shell/app_context.hpp"
 #include "shell/platform/platform.hpp"
-#include "bridge/plugin_registry.hpp"
 #include "shell/task_pool.hpp"
 #include "shell/webview_bridge.hpp"
 #include "shell/window_host.hpp"
@@ -42,9 +42,9 @@ class Shell {
   WindowHost& windows() { return windows_; }
   bridge::ChannelQueue& channel_queue() { return channel_queue_; }
   bridge::EventBus& event_bus() { return event_bus_; }
-  bridge::plugins::window::WindowDirectory& window_directory() { return window_directory_; }
-  const bridge::plugins::webview::WebviewHosts& webview_hosts() const { return webview_hosts_; }
-  bridge::plugins::ResourceTables& resources() { return resources_; }
+  bridge::WindowDirectory& window_directory() { return window_directory_; }
+  const plugins::webview::WebviewHosts& webview_hosts() const { return webview_hosts_; }
+  plugins::ResourceTables& resources() { return resources_; }
 
  private:
   // The live web views as the event bus sees them.
@@ -59,7 +59,7 @@ class Shell {
   };
 
   // The windows as the window commands see them.
-  class Windows final : public bridge::plugins::window::WindowDirectory {
+  class Windows final : public bridge::WindowDirectory {
    public:
     explicit Windows(Shell& shell) : shell_(shell) {}
     std::vector<std::string> labels() const override { return shell_.windows_.window_labels(); }
@@ -71,10 +71,10 @@ class Shell {
   };
 
   // The web views as the web view commands see them.
-  class WebviewHosts final : public bridge::plugins::webview::WebviewHosts {
+  class WebviewHosts final : public plugins::webview::WebviewHosts {
    public:
     explicit WebviewHosts(const Shell& shell) : shell_(shell) {}
-    std::vector<bridge::plugins::webview::WebviewReference> references() const override;
+    std::vector<plugins::webview::WebviewReference> references() const override;
     NativeWebview* find(std::string_view label) const override;
 
    private:
@@ -97,7 +97,7 @@ class Shell {
   bridge::EventBus event_bus_{webviews_};
   Windows window_directory_{*this};
   WebviewHosts webview_hosts_{*this};
-  bridge::plugins::ResourceTables resources_;
+  plugins::ResourceTables resources_;
   WindowHost windows_;
   std::optional<Error> setup_failure_;
   bool exiting_ = false;

@@ -2,7 +2,7 @@
 // The user's answers to sites, kept in the engine profile's folder beside the site's data.
 #include <filesystem>
 
-#include "config/result.hpp"
+#include "base/result.hpp"
 #include "shell/site_permissions.hpp"
 
 namespace questry::shell {

@@ -17,7 +17,7 @@ struct Resolver {
     return forms.app_local_origin() + rooted(app.path);
   }
   std::string operator()(const config::StartUrl::CustomProtocol& custom) const {
-    config::Url url = custom.url;
+    Url url = custom.url;
     std::string address = forms.local_origin(url.scheme) + rooted(url.path);
     if (url.query) address += "?" + *url.query;
     if (url.fragment) address += "#" + *url.fragment;

@@ -124,7 +124,7 @@ Result<void> WindowHost::create_webview(WindowRecord& record, const config::Wind
 
 bool WindowHost::decide_navigation(std::uint64_t window_id, const std::string& webview_label,
                                    const std::string& url) const {
-  const auto parsed = config::Url::parse(url);
+  const auto parsed = Url::parse(url);
   if (!parsed || !find(window_id)) return true;
   bool allowed = true;
   plugins_.for_each([&](bridge::Plugin& plugin) {

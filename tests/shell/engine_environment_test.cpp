@@ -71,9 +71,9 @@ TEST(EngineEnvironmentOptions, DefaultBrowserArgumentsAddTheProxyByItsKind) {
   const std::string base =
       "--disable-features=msWebOOUI,msPdfOOUI,msSmartScreenProtection --autoplay-policy=no-user-gesture-required";
   EXPECT_EQ(default_browser_arguments(std::nullopt), base);
-  EXPECT_EQ(default_browser_arguments(*config::Url::parse("http://proxy.lan:3128")),
+  EXPECT_EQ(default_browser_arguments(*Url::parse("http://proxy.lan:3128")),
             base + " --proxy-server=http://proxy.lan:3128");
-  EXPECT_EQ(default_browser_arguments(*config::Url::parse("socks5://10.0.0.1:1080")),
+  EXPECT_EQ(default_browser_arguments(*Url::parse("socks5://10.0.0.1:1080")),
             base + " --proxy-server=socks5://10.0.0.1:1080");
 }
 

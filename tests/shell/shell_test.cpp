@@ -7,9 +7,9 @@
 #include "assets/store_fixture.hpp"
 #include "bridge/channel/channel_plugin.hpp"
 #include "bridge/ipc/message_transport.hpp"
-#include "shell/core_modules.hpp"
 #include "plugins/opener/opener_plugin.hpp"
 #include "plugins/window_state/window_state_plugin.hpp"
+#include "shell/core_modules.hpp"
 #include "support/fake_platform.hpp"
 
 namespace questry::shell {
@@ -44,7 +44,7 @@ class Recorder final : public bridge::Plugin {
     journal_.push_back(name() + " init " + settings.dump());
     return {};
   }
-  bool on_navigation(std::string_view, const config::Url& url) override {
+  bool on_navigation(std::string_view, const Url& url) override {
     journal_.push_back(name() + " navigation " + url.to_string());
     return url.host != refused_host;
   }

@@ -4,9 +4,9 @@
 #include <string_view>
 #include <vector>
 
+#include "base/result.hpp"
 #include "bridge/acl/capability_set.hpp"
 #include "bridge/acl/page_origin.hpp"
-#include "config/result.hpp"
 
 namespace questry::bridge::acl {
 

@@ -11,9 +11,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include "base/result.hpp"
 #include "bridge/acl/label_pattern.hpp"
 #include "bridge/acl/page_origin.hpp"
-#include "config/result.hpp"
 
 namespace questry::bridge::acl {
 

@@ -3,7 +3,7 @@
 #include <string_view>
 #include <vector>
 
-#include "config/result.hpp"
+#include "base/result.hpp"
 
 namespace questry::bridge::acl {
 

@@ -1,6 +1,6 @@
 #include "bridge/acl/page_origin.hpp"
 
-#include "config/url.hpp"
+#include "base/url.hpp"
 
 namespace questry::bridge::acl {
 namespace {
@@ -10,12 +10,12 @@ constexpr std::string_view localhost_suffix = ".localhost";
 
 // Ports are never compared: the app-local origin has none, and a page on the same scheme
 // and host is on the frontend whatever port it names.
-bool is_local_custom_scheme(const config::Url& url, const ProtocolRegistry& protocols) {
+bool is_local_custom_scheme(const Url& url, const ProtocolRegistry& protocols) {
   if (url.scheme == shell::app_local_scheme && url.host == localhost) return true;
   return url.host == localhost && protocols.contains(url.scheme);
 }
 
-bool is_local_subdomain(const config::Url& url, const ProtocolRegistry& protocols) {
+bool is_local_subdomain(const Url& url, const ProtocolRegistry& protocols) {
   // The base keeps the page's own scheme when it is https, and is http otherwise.
   if (url.scheme != "http" && url.scheme != "https") return false;
   const std::string_view host = url.host;
@@ -37,7 +37,7 @@ bool ProtocolRegistry::contains(std::string_view name) const {
 }
 
 PageOrigin classify_origin(std::string_view page_url, const ProtocolRegistry& protocols, shell::OriginForm form) {
-  const auto url = config::Url::parse(page_url);
+  const auto url = Url::parse(page_url);
   if (url) {
     const bool local = form == shell::OriginForm::CustomScheme ? is_local_custom_scheme(*url, protocols)
                                                         : is_local_subdomain(*url, protocols);

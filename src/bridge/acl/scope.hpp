@@ -10,8 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "base/result.hpp"
 #include "bridge/acl/capability_set.hpp"
-#include "config/result.hpp"
 
 namespace questry::bridge::acl {
 

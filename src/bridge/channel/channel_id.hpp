@@ -5,7 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "config/result.hpp"
+#include "base/result.hpp"
 
 namespace questry::bridge {
 

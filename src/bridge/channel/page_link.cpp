@@ -1,11 +1,11 @@
 #include "bridge/channel/page_link.hpp"
 
-#include "config/url.hpp"
+#include "base/url.hpp"
 
 namespace questry::bridge {
 
 std::string origin_of(std::string_view url) {
-  const auto parsed = config::Url::parse(url);
+  const auto parsed = Url::parse(url);
   return parsed ? parsed->origin() : std::string();
 }
 

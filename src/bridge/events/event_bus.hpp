@@ -12,9 +12,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include "base/result.hpp"
 #include "bridge/events/event_target.hpp"
 #include "bridge/events/webview_directory.hpp"
-#include "config/result.hpp"
 
 namespace questry::bridge {
 

@@ -4,7 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "config/result.hpp"
+#include "base/result.hpp"
 
 namespace questry::bridge {
 

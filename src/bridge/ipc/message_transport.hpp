@@ -5,8 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "base/result.hpp"
 #include "bridge/invoke.hpp"
-#include "config/result.hpp"
 
 namespace questry::bridge {
 

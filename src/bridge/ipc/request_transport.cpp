@@ -4,12 +4,12 @@
 #include <initializer_list>
 
 #include "assets/text_decoding.hpp"
+#include "base/url.hpp"
 #include "bridge/ipc/headers.hpp"
 #include "bridge/ipc/json_text.hpp"
 #include "bridge/ipc/media_type.hpp"
 #include "bridge/ipc/text_template.hpp"
 #include "bridge/ipc/u32_decimal.hpp"
-#include "config/url.hpp"
 
 namespace questry::bridge {
 namespace {
@@ -64,7 +64,7 @@ shell::ProtocolResponse plain_text(std::uint16_t status, std::string_view text) 
 // The path of the ipc URL, without its leading "/", is the percent-encoded command name. The
 // URL is parsed whole, so query and fragment never leak into the name.
 std::string command_name(std::string_view url) {
-  const auto parsed = config::Url::parse(url);
+  const auto parsed = Url::parse(url);
   if (!parsed) return {};
   std::string_view path = parsed->path;
   if (path.starts_with('/')) path.remove_prefix(1);
@@ -97,7 +97,7 @@ Result<std::string_view> text_header(const shell::HeaderList& headers, const Hea
 // decides local or remote. "null" is not a URL, so opaque origins are refused here.
 Result<std::string_view> origin(const shell::HeaderList& headers) {
   auto value = text_header(headers, origin_header);
-  if (value && !config::Url::parse(*value)) return fail(std::string(origin_header.malformed));
+  if (value && !Url::parse(*value)) return fail(std::string(origin_header.malformed));
   return value;
 }
 

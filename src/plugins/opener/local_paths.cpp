@@ -3,13 +3,12 @@
 #include <filesystem>
 #include <system_error>
 
-#include "bridge/plugins/path/path_algebra.hpp"
+#include "base/path/path_algebra.hpp"
 
 namespace questry::plugins::opener {
 namespace {
 
 namespace fs = std::filesystem;
-namespace path = bridge::plugins::path;
 
 constexpr std::string_view nul_error = "strings passed to WinAPI cannot contain NULs";
 constexpr std::string_view empty_path_error = "cannot make an empty path absolute";

@@ -3,8 +3,8 @@
 #include <string>
 #include <string_view>
 
-#include "bridge/plugins/path/path_syntax.hpp"
-#include "config/result.hpp"
+#include "base/path/path_syntax.hpp"
+#include "base/result.hpp"
 
 namespace questry::plugins::opener {
 
@@ -19,6 +19,6 @@ Result<std::string> resolve_for_opening(std::string_view path);
 // A path reveal_item_in_dir shows: made absolute by the full-path rule (lexically, links kept),
 // and something must exist there.
 // `syntax` is the platform's path algebra.
-Result<std::string> resolve_for_revealing(const bridge::plugins::path::PathSyntax& syntax, std::string_view path);
+Result<std::string> resolve_for_revealing(const path::PathSyntax& syntax, std::string_view path);
 
 }  // namespace questry::plugins::opener

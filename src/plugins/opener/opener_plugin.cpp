@@ -94,7 +94,7 @@ void OpenerPlugin::open_path(bridge::Invoke& invoke) {
 void OpenerPlugin::reveal_item_in_dir(bridge::Invoke& invoke) {
   const auto paths = invoke.arg<std::vector<std::string>>("paths");
   if (!paths) return invoke.reject(paths.error().message);
-  const auto& syntax = bridge::plugins::path::syntax_of(platform_.forms().path_rules);
+  const auto& syntax = path::syntax_of(platform_.forms().path_rules);
   std::vector<std::string> resolved;
   for (const auto& path : *paths) {
     auto one = opener::resolve_for_revealing(syntax, path);

@@ -2,15 +2,15 @@
 
 #include <algorithm>
 
-#include "bridge/plugins/path/path_algebra.hpp"
+#include "base/path/path_algebra.hpp"
 
 namespace questry::plugins::opener {
 
-Result<std::vector<shell::FolderSelection>> group_by_parent(const bridge::plugins::path::PathSyntax& syntax,
+Result<std::vector<shell::FolderSelection>> group_by_parent(const path::PathSyntax& syntax,
                                                             const std::vector<std::string>& paths) {
   std::vector<shell::FolderSelection> groups;
   for (const auto& path : paths) {
-    auto parent = bridge::plugins::path::dirname(syntax, path);
+    auto parent = path::dirname(syntax, path);
     if (!parent) return fail("Path doesn't have a parent: " + path);
     const auto group = std::find_if(groups.begin(), groups.end(),
                                     [&](const shell::FolderSelection& selection) { return selection.folder == *parent; });

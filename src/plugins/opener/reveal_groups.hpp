@@ -3,15 +3,15 @@
 #include <string>
 #include <vector>
 
-#include "bridge/plugins/path/path_syntax.hpp"
-#include "config/result.hpp"
+#include "base/path/path_syntax.hpp"
+#include "base/result.hpp"
 #include "shell/platform/desktop_open.hpp"
 
 namespace questry::plugins::opener {
 
 // Absolute paths grouped by their parent folder: folders in the order they first appear, each
 // folder's paths in input order. Fails with "Path doesn't have a parent: <path>" for a root.
-Result<std::vector<shell::FolderSelection>> group_by_parent(const bridge::plugins::path::PathSyntax& syntax,
+Result<std::vector<shell::FolderSelection>> group_by_parent(const path::PathSyntax& syntax,
                                                             const std::vector<std::string>& paths);
 
 }  // namespace questry::plugins::opener

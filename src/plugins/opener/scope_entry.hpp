@@ -6,7 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "config/result.hpp"
+#include "base/result.hpp"
 #include "plugins/opener/glob_pattern.hpp"
 
 namespace questry::plugins::opener {

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "config/result.hpp"
+#include "base/result.hpp"
 
 namespace questry::plugins::window_state {
 

@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <optional>
 
-#include "config/result.hpp"
+#include "base/result.hpp"
 #include "plugins/window_state/saved_window_state.hpp"
 
 namespace questry::plugins::window_state {

@@ -5,12 +5,12 @@
 #include <variant>
 
 #include "bridge/invoke.hpp"
-#include "plugins/window_state/restore_window_state.hpp"
+#include "os/known_folders.hpp"
 #include "plugins/window_state/record_window_state.hpp"
+#include "plugins/window_state/restore_window_state.hpp"
 #include "plugins/window_state/state_file_io.hpp"
 #include "plugins/window_state/state_listener.hpp"
 #include "plugins/window_state/store_settings.hpp"
-#include "os/known_folders.hpp"
 
 namespace questry::plugins {
 namespace {
@@ -42,7 +42,7 @@ std::optional<std::filesystem::path> window_state_folder(const os::EnvironmentRe
   return *folder / identifier;
 }
 
-void WindowStatePlugin::attach(bridge::plugins::window::WindowDirectory& windows,
+void WindowStatePlugin::attach(bridge::WindowDirectory& windows,
                                std::optional<std::filesystem::path> folder) {
   windows_ = &windows;
   folder_ = std::move(folder);

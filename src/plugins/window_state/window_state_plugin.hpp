@@ -2,11 +2,11 @@
 #include <filesystem>
 #include <optional>
 
-#include "bridge/plugins/window/window_directory.hpp"
-#include "plugins/window_state/restore_flags.hpp"
-#include "os/environment.hpp"
-#include "plugins/window_state/state_store.hpp"
 #include "bridge/plugin.hpp"
+#include "bridge/window_directory.hpp"
+#include "os/environment.hpp"
+#include "plugins/window_state/restore_flags.hpp"
+#include "plugins/window_state/state_store.hpp"
 
 namespace questry::plugins {
 
@@ -19,7 +19,7 @@ class WindowStatePlugin final : public bridge::Plugin {
 
   // The open windows the store works on and the folder of its file (absent when it cannot
   // be resolved); given once, before initialize.
-  void attach(bridge::plugins::window::WindowDirectory& windows, std::optional<std::filesystem::path> folder);
+  void attach(bridge::WindowDirectory& windows, std::optional<std::filesystem::path> folder);
 
   Result<void> initialize(const nlohmann::json& settings) override;
   void on_window_created(const bridge::CreatedWindow& window) override;
@@ -31,7 +31,7 @@ class WindowStatePlugin final : public bridge::Plugin {
   // On the UI thread: records every open window and writes the whole table.
   Result<void> save_window_state(window_state::RestoreFlags flags);
 
-  bridge::plugins::window::WindowDirectory* windows_ = nullptr;
+  bridge::WindowDirectory* windows_ = nullptr;
   std::optional<std::filesystem::path> folder_;
   window_state::StateStore store_;
 };

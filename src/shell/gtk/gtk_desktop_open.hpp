@@ -2,7 +2,7 @@
 // The desktop's default handler for a URI, as the external opener and the web views use it.
 #include <string>
 
-#include "config/result.hpp"
+#include "base/result.hpp"
 
 namespace questry::shell::gtk {
 

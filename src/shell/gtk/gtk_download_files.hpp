@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <string>
 
-#include "config/result.hpp"
+#include "base/result.hpp"
 
 namespace questry::shell::gtk {
 

@@ -1,7 +1,7 @@
 #pragma once
 #include <gtk/gtk.h>
 
-#include "config/result.hpp"
+#include "base/result.hpp"
 #include "shell/platform/menu_view.hpp"
 
 namespace questry::shell::gtk {

@@ -8,7 +8,7 @@
 #include <variant>
 #include <vector>
 
-#include "config/result.hpp"
+#include "base/result.hpp"
 
 namespace questry::shell {
 

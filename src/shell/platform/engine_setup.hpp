@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "config/url.hpp"
+#include "base/url.hpp"
 
 namespace questry::shell {
 
@@ -13,7 +13,7 @@ struct EngineSetup {
   bool automation = false;
   bool new_context = false;
   std::optional<std::string> language;
-  std::optional<config::Url> proxy;
+  std::optional<Url> proxy;
   // The engine command line of the Windows build; WebKit takes no switches.
   std::string browser_arguments;
 };

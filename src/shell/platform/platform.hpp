@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "base/result.hpp"
 #include "config/icon.hpp"
-#include "config/result.hpp"
 #include "config/window_settings.hpp"
 #include "shell/platform/custom_protocol.hpp"
 #include "shell/platform/desktop_open.hpp"

@@ -7,8 +7,10 @@ std::string PlatformForms::local_origin(std::string_view scheme) const {
   return "http://" + std::string(scheme) + ".localhost";
 }
 
-PlatformForms PlatformForms::linux_forms() { return {"linux", OriginForm::CustomScheme, PathRules::Posix}; }
+PlatformForms PlatformForms::linux_forms() { return {"linux", OriginForm::CustomScheme, path::PathRules::Posix}; }
 
-PlatformForms PlatformForms::windows_forms() { return {"windows", OriginForm::LocalhostSubdomain, PathRules::Windows}; }
+PlatformForms PlatformForms::windows_forms() {
+  return {"windows", OriginForm::LocalhostSubdomain, path::PathRules::Windows};
+}
 
 }  // namespace questry::shell

@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "base/path/path_syntax.hpp"
+
 namespace questry::shell {
 
 // The scheme of the app-local origin, which is also the asset protocol's name.
@@ -14,17 +16,14 @@ inline constexpr std::string_view app_local_scheme = "questry";
 // to the host).
 enum class OriginForm { CustomScheme, LocalhostSubdomain };
 
-// Which rules the system's paths follow: POSIX, or Windows (drives, shares, both separators).
-enum class PathRules { Posix, Windows };
-
 struct PlatformForms {
   std::string os_name;
   OriginForm origin_form;
-  PathRules path_rules;
+  path::PathRules path_rules;
 
   // What the path rules write between components, and between the paths of a list.
-  std::string path_separator() const { return path_rules == PathRules::Windows ? "\\" : "/"; }
-  std::string path_delimiter() const { return path_rules == PathRules::Windows ? ";" : ":"; }
+  std::string path_separator() const { return path_rules == path::PathRules::Windows ? "\\" : "/"; }
+  std::string path_delimiter() const { return path_rules == path::PathRules::Windows ? ";" : ":"; }
 
   // Where protocol `scheme` is served, without a trailing slash.
   std::string local_origin(std::string_view scheme) const;

@@ -6,7 +6,7 @@
 #include <fstream>
 #include <random>
 
-#include "bridge/plugins/plugin_call.hpp"
+#include "plugins/plugin_call.hpp"
 #include "support/fake_platform.hpp"
 
 namespace questry::plugins {
@@ -20,7 +20,7 @@ using bridge::acl::CapabilitySet;
 using bridge::acl::CommandGrant;
 using bridge::acl::ScopeEntry;
 using bridge::acl::ScopeValue;
-using bridge::plugins::call;
+using plugins::call;
 using shell::OpenTarget;
 using Open = testing::FakePlatform::DesktopOpen;
 

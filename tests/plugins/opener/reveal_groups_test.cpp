@@ -2,14 +2,14 @@
 
 #include <gtest/gtest.h>
 
-#include "bridge/plugins/path/posix_path.hpp"
-#include "bridge/plugins/path/windows_path.hpp"
+#include "base/path/posix_path.hpp"
+#include "base/path/windows_path.hpp"
 
 namespace questry::plugins::opener {
 namespace {
 
-using bridge::plugins::path::posix_syntax;
-using bridge::plugins::path::windows_syntax;
+using path::posix_syntax;
+using path::windows_syntax;
 using Groups = std::vector<shell::FolderSelection>;
 
 TEST(RevealGroups, OneSelectionPerFolderInFirstSeenOrder) {

@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "bridge/plugins/window/window_call.hpp"
-#include "support/scratch_folder.hpp"
+#include "plugins/window/window_call.hpp"
 #include "plugins/window_state/state_file.hpp"
+#include "support/scratch_folder.hpp"
 
 namespace questry::plugins {
 namespace {
@@ -15,7 +15,7 @@ using testing::write_file;
 
 using bridge::InvokeResponse;
 using bridge::Json;
-using bridge::plugins::window::FakeDirectory;
+using plugins::window::FakeDirectory;
 using window_state::SavedWindowState;
 using testing::ScratchFolder;
 
@@ -37,7 +37,7 @@ class WindowStatePluginTest : public ::testing::Test {
   }
 
   std::optional<InvokeResponse> call(const std::string& command, Json body = Json::object()) {
-    return bridge::plugins::window::call(plugin, windows, command, std::move(body));
+    return plugins::window::call(plugin, windows, command, std::move(body));
   }
 
   std::string state_file() { return testing::read_file(folder.path / ".window-state.json"); }

@@ -25,8 +25,9 @@ std::string system_error_text(DWORD code) {
   return message;
 }
 
-// Hands the parameters the opener computed to the shell, as they are.
-Result<void> shell_execute(const shell_open::ShellExecuteParameters& parameters) {
+// Hands the parameters the opener computed to the shell, as they are; the system's error code
+// when it fails, 0 when it does not.
+DWORD shell_execute(const shell_open::ShellExecuteParameters& parameters) {
   const std::wstring file = to_wide(parameters.file);
   const std::optional<std::wstring> verb = parameters.verb ? std::optional(to_wide(*parameters.verb)) : std::nullopt;
   const std::optional<std::wstring> arguments =
@@ -41,23 +42,33 @@ Result<void> shell_execute(const shell_open::ShellExecuteParameters& parameters)
   info.lpParameters = arguments ? arguments->c_str() : nullptr;
   info.lpDirectory = directory ? directory->c_str() : nullptr;
   info.nShow = parameters.show;
-  if (ShellExecuteExW(&info)) return {};
-  return fail(system_error_text(GetLastError()));
+  return ShellExecuteExW(&info) ? 0 : GetLastError();
+}
+
+Result<void> as_result(DWORD error) {
+  if (error == 0) return {};
+  return fail(system_error_text(error));
+}
+
+// Whether `program` names a file, directly or through the program search path. Only asked
+// after the shell failed: the shell also knows programs registered by name alone.
+bool program_exists(const std::string& program) {
+  const std::wstring name = to_wide(program);
+  if (program.find_first_of("\\/:") != std::string::npos) return GetFileAttributesW(name.c_str()) != INVALID_FILE_ATTRIBUTES;
+  wchar_t found[MAX_PATH];
+  return SearchPathW(nullptr, name.c_str(), L".exe", MAX_PATH, found, nullptr) != 0;
 }
 
 }  // namespace
 
 Result<void> Win32Platform::open_with_default_handler(const OpenTarget& target) {
-  return shell_execute(shell_open::open_with_default_action(target.text));
+  return as_result(shell_execute(shell_open::open_with_default_action(target.text)));
 }
 
 Result<void> Win32Platform::open_with_program(const std::string& program, const OpenTarget& target) {
-  auto opened = shell_execute(shell_open::open_with_program(program, target.text));
-  const DWORD error = GetLastError();
-  if (!opened && (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND)) {
-    return fail("unknown program " + program);
-  }
-  return opened;
+  const DWORD error = shell_execute(shell_open::open_with_program(program, target.text));
+  if (error != 0 && !program_exists(program)) return fail("unknown program " + program);
+  return as_result(error);
 }
 
 Result<void> Win32Platform::reveal_in_file_manager(const FolderSelection& selection) {
@@ -77,7 +88,7 @@ Result<void> Win32Platform::reveal_in_file_manager(const FolderSelection& select
     if (SUCCEEDED(shown)) return {};
   }
   // A shell that cannot select items still opens the folder.
-  return shell_execute(shell_open::explore_folder(selection.folder));
+  return as_result(shell_execute(shell_open::explore_folder(selection.folder)));
 }
 
 }  // namespace questry::shell::win32

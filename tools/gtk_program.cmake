@@ -5,6 +5,7 @@ pkg_check_modules(X11 REQUIRED IMPORTED_TARGET x11)
 
 # The GTK + WebKitGTK backend: the only code that sees GTK or WebKit types.
 file(GLOB questry_gtk_sources CONFIGURE_DEPENDS src/shell/gtk/*.cpp)
+list(REMOVE_ITEM questry_gtk_sources "${PROJECT_SOURCE_DIR}/src/shell/gtk/gtk_entry.cpp")
 add_library(questry_gtk STATIC ${questry_gtk_sources})
 target_link_libraries(questry_gtk PUBLIC questry_core PkgConfig::GTK PkgConfig::WEBKIT PkgConfig::X11)
 questry_embed(questry_gtk questry::shell::gtk arrow_keys_script src/shell/gtk/arrow_keys_left_by_page.js)
@@ -26,7 +27,7 @@ set_target_properties(questry-web-extension PROPERTIES
     LIBRARY_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/web-extension" CXX_VISIBILITY_PRESET hidden)
 questry_embed(questry-web-extension questry::shell::gtk ipc_object_script src/shell/gtk/web_extension/ipc_object.js)
 
-add_executable(varnel-questry src/main.cpp)
+add_executable(varnel-questry src/main.cpp src/shell/gtk/gtk_entry.cpp)
 target_link_libraries(varnel-questry PRIVATE questry_gtk)
 add_dependencies(varnel-questry questry-web-extension)
 

@@ -1,0 +1,89 @@
+#include "shell/win32/win32_platform.hpp"
+
+#include <ole2.h>
+
+#include <cstdio>
+
+#include "os/environment.hpp"
+#include "os/known_folders.hpp"
+#include "os/random.hpp"
+#include "shell/win32/dpi_awareness.hpp"
+#include "shell/win32/missing_engine_dialog.hpp"
+#include "shell/win32/webview2_loader.hpp"
+#include "shell/win32/win32_monitors.hpp"
+#include "shell/win32/win32_window.hpp"
+
+namespace questry::shell::win32 {
+
+Win32Platform::Win32Platform() = default;
+
+Win32Platform::~Win32Platform() {
+  if (ole_initialized_) OleUninitialize();
+}
+
+void Win32Platform::fill_random(std::span<std::uint8_t> bytes) { os::fill_random(bytes); }
+
+std::optional<std::string> Win32Platform::environment_variable(std::string_view name) {
+  return os::environment_variable(name);
+}
+
+bool Win32Platform::check_engine() {
+  const auto loader = WebView2Loader::load(os::executable_folder());
+  if (!loader) {
+    // The one line a log or a terminal shows; the user sees the dialog.
+    std::fprintf(stderr, "%s\n", loader.error().message.c_str());
+    return false;
+  }
+  return loader->available_version().has_value();
+}
+
+void Win32Platform::show_missing_engine_dialog() { run_missing_engine_dialog(); }
+
+Result<void> Win32Platform::init_event_loop() {
+  make_process_dpi_aware();
+  // A single-threaded apartment with OLE on top: windows take file drops through it, and the
+  // engine's objects live in it.
+  ole_initialized_ = SUCCEEDED(OleInitialize(nullptr));
+  if (!tasks_.valid()) return fail("cannot create the window for posted tasks: system error " + std::to_string(GetLastError()));
+  Win32NativeWindow::register_classes();
+  return {};
+}
+
+int Win32Platform::run(std::function<void()> on_ready) {
+  post(std::move(on_ready));
+  running_ = true;
+  MSG message;
+  while (GetMessageW(&message, nullptr, 0, 0) > 0) {
+    if (Win32NativeWindow::translate_accelerator(message)) continue;
+    TranslateMessage(&message);
+    DispatchMessageW(&message);
+  }
+  running_ = false;
+  return exit_code_;
+}
+
+void Win32Platform::quit(int exit_code) {
+  exit_code_ = exit_code;
+  if (running_) PostQuitMessage(exit_code);
+}
+
+std::vector<Monitor> Win32Platform::monitors() { return all_monitors(); }
+
+std::optional<Monitor> Win32Platform::primary_monitor() { return win32::primary_monitor(); }
+
+Result<std::unique_ptr<NativeWindow>> Win32Platform::create_window(const config::WindowSettings& settings,
+                                                                   const config::Icon& icon,
+                                                                   WindowEventHandler on_event) {
+  auto window = std::make_unique<Win32NativeWindow>(settings, icon, std::move(on_event));
+  if (!window->valid()) return fail("cannot create the window: system error " + std::to_string(GetLastError()));
+  return std::unique_ptr<NativeWindow>(std::move(window));
+}
+
+Result<std::unique_ptr<NativeWebview>> Win32Platform::create_webview(NativeWindow&, const WebviewAttributes&,
+                                                                     const EngineSetup&, WebviewEventHandler,
+                                                                     NavigationDecider) {
+  // Reached only with a runtime present; hosting it on WebView2 is not part of this build yet.
+  return fail("WebView2 error: this build cannot host the WebView2 engine yet");
+}
+
+}  // namespace questry::shell::win32

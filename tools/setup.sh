@@ -15,6 +15,8 @@ packages=(
   # The Windows build of the core, run under Wine; dpkg-dev unpacks the Debian sources it builds.
   g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 mingw-w64-x86-64-dev
   wine64 dpkg-dev
+  # The Windows installer, and reading the executable's resources back in its tests.
+  nsis icoutils
 )
 
 missing=()

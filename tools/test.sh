@@ -35,11 +35,14 @@ cmake --build build-sanitize --target questry_unit_tests questry_fuzz_targets
 ASAN_SYMBOLIZER_PATH=$(command -v llvm-symbolizer-16 || command -v addr2line) \
   ctest --test-dir build-sanitize --output-on-failure --parallel "$(nproc)" -E '^e2e[.]' "$@"
 
-# The core and its unit tests built for Windows x86-64 with mingw-w64 and run under Wine, in a
-# headless prefix of the build's own. The libraries come from Debian's sources, built once.
+# The Windows build with mingw-w64: the core, the program and its installer. Its unit tests run
+# under Wine, in a prefix of the build's own. The libraries come from Debian's sources, built once.
 bash tools/windows/dependencies.sh build-windows-deps
 cmake -S . -B build-windows -G Ninja -DCMAKE_TOOLCHAIN_FILE=tools/windows/mingw-w64-x86_64.cmake \
   -DQUESTRY_WINDOWS_DEPENDENCIES="$PWD/build-windows-deps" -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-O0 \
   -DQUESTRY_DASHBOARD_URL="http://127.0.0.1:${dashboard_port}/dashboard" -DQUESTRY_FRONTEND_DIST="$PWD/tests/e2e/frontend"
 cmake --build build-windows
-ctest --test-dir build-windows --output-on-failure "$@"
+ctest --test-dir build-windows --output-on-failure -E '^e2e_windows[.]' "$@"
+# Then the program, its resources and its installer: each test module with a Wine prefix and a
+# display of its own, so they run side by side.
+ctest --test-dir build-windows --output-on-failure --parallel "$(nproc)" -R '^e2e_windows[.]' "$@"

@@ -13,3 +13,9 @@ add_executable(varnel-questry WIN32 src/main.cpp src/shell/win32/win32_entry.cpp
 target_include_directories(varnel-questry PRIVATE src)
 target_link_libraries(varnel-questry PRIVATE questry_win32)
 target_link_options(varnel-questry PRIVATE -municode -Wl,--stack,1048576)
+
+# Its icon, version information and manifest, and the installer that ships it.
+include(tools/windows/resources.cmake)
+include(tools/windows/installer.cmake)
+questry_windows_resources(varnel-questry)
+questry_windows_installer(varnel-questry)

@@ -28,13 +28,14 @@ class MainWindow(WindowsProgramTest):
         wid = app.wait_window()
         window, _ = self.read_window(MAIN_TITLE)
         left, top, right, bottom = window["rect"]
-        wa_x, wa_y, wa_w, wa_h = harness.work_area(self.display)
-        # The whole window, frame included, is centred; halves round down.
-        self.assertLessEqual(abs(left - (wa_x + (wa_w - (right - left)) // 2)), 1, window)
-        self.assertLessEqual(abs(top - (wa_y + (wa_h - (bottom - top)) // 2)), 1, window)
-        # What the screen shows of the client area is where the program put it, at its size.
         c_left, c_top, c_right, c_bottom = window["client"]
         self.assertEqual((c_right - c_left, c_bottom - c_top), (WIDTH, HEIGHT))
+        # Centred in the work area counting the frame's width and its top, not its bottom edge.
+        wa_x, wa_y, wa_w, wa_h = harness.work_area(self.display)
+        counted = (right - left, c_bottom - top)
+        self.assertEqual((left, top), (wa_x + (wa_w - counted[0]) // 2, wa_y + (wa_h - counted[1]) // 2),
+                         window)
+        # What the screen shows of the client area is where the program put it, at its size.
         harness.wait_until(lambda: harness.client_geometry(self.display, wid)
                            == (c_left, c_top, WIDTH, HEIGHT), 10,
                            "the X client window at %r" % (window["client"],))

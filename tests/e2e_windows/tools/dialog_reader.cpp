@@ -10,7 +10,6 @@
 #include <windows.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <cwchar>
 #include <string>
 #include <vector>
@@ -149,7 +148,7 @@ int wmain(int argc, wchar_t** argv) {
     return 2;
   }
   print_window("window", window);
-  // Every descendant, in Z order under each parent: a dialog may nest its content in panes.
+  // Every descendant, not only the direct children: a dialog may nest its content in panes.
   std::vector<HWND> children;
   EnumChildWindows(window, collect, reinterpret_cast<LPARAM>(&children));
   HWND ok_button = nullptr;

@@ -6,9 +6,13 @@ import atexit
 import json
 import os
 import subprocess
+import sys
 import unittest
 
-from wine_prefix import LAUNCHER, WinePrefix, harness
+from wine_prefix import LAUNCHER, WinePrefix
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir, "e2e"))
+import harness  # noqa: E402  (the Linux harness: X session, program processes, bounded waits)
 
 MAIN_TITLE = "Varnel Questry"
 DIALOG_TITLE = "Error"
@@ -40,10 +44,6 @@ def shared_session():
     return _session
 
 
-def program_path():
-    return os.environ["QUESTRY_PROGRAM"]
-
-
 class WindowsProgramTest(unittest.TestCase):
     def setUp(self):
         self.display, self.prefix = shared_session()
@@ -51,7 +51,7 @@ class WindowsProgramTest(unittest.TestCase):
     def start(self, program=None):
         """The program in the prefix, with openers that only record; stopped with the test."""
         self.app = harness.App(self.display, extra_env=self.prefix.env,
-                               program=LAUNCHER[0], args=LAUNCHER[1:] + [program or program_path()])
+                               program=LAUNCHER[0], args=LAUNCHER[1:] + [program or os.environ["QUESTRY_PROGRAM"]])
         self.addCleanup(self.app.close)
         return self.app
 

@@ -5,11 +5,7 @@ import os
 import re
 import shutil
 import subprocess
-import sys
 import tempfile
-
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir, "e2e"))
-import harness  # noqa: E402  (the Linux harness: X session, program processes, bounded waits)
 
 WINE = "/usr/lib/wine/wine64"
 WINESERVER = "/usr/lib/wine/wineserver"
@@ -34,7 +30,10 @@ class WinePrefix:
         self._server_started = False
         try:
             # One server until close(), rather than one started and stopped by each program.
-            self._run_unix([WINESERVER, "--persistent"], timeout)
+            os.mkdir(self.path)
+            server = self._run_unix([WINESERVER, "--persistent"], timeout)
+            if server.returncode != 0:
+                raise AssertionError("wineserver did not start: %s" % server.stderr.strip())
             self._server_started = True
             # On the test's display: the prefix's desktop process, started here, draws there.
             self.run(["wineboot", "--init"], timeout=timeout)

@@ -17,7 +17,7 @@ import sys
 from pathlib import Path
 
 REPOSITORY = Path(__file__).resolve().parents[2]
-DEFAULT_FACTS = REPOSITORY.parent / "shared" / "webview2" / "webview2-abi.json"
+DEFAULT_FACTS = REPOSITORY / "tools" / "windows" / "webview2" / "webview2-abi.json"
 INTERFACES_HEADER = Path("src/shell/win32/webview2/webview2_interfaces.hpp")
 METHOD_SLOTS_HEADER = Path("tests/shell/win32/webview2_method_slots.hpp")
 ENUM_VALUES_HEADER = Path("tests/shell/win32/webview2_enum_values.hpp")

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "os/windows/wide_text.hpp"
+#include "shell/win32/webview2/webview2_interfaces.hpp"
 
 namespace questry::shell::win32 {
 
@@ -24,9 +25,8 @@ WebView2Loader::~WebView2Loader() {
 }
 
 Result<std::string> WebView2Loader::available_version() const {
-  using GetVersion = HRESULT(STDMETHODCALLTYPE*)(PCWSTR, LPWSTR*);
-  const auto get_version =
-      reinterpret_cast<GetVersion>(reinterpret_cast<void*>(function("GetAvailableCoreWebView2BrowserVersionString")));
+  const auto get_version = reinterpret_cast<GetAvailableCoreWebView2BrowserVersionStringFunction>(
+      reinterpret_cast<void*>(function("GetAvailableCoreWebView2BrowserVersionString")));
   if (!get_version) return fail("the WebView2 loader has no version query");
   LPWSTR version = nullptr;
   const HRESULT result = get_version(nullptr, &version);

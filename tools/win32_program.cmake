@@ -1,10 +1,10 @@
 # The Windows program: the Win32 backend and the executable.
 
 # The Win32 backend: the only code that sees windows.h beyond the operating system's services.
-file(GLOB questry_win32_sources CONFIGURE_DEPENDS src/shell/win32/*.cpp)
+file(GLOB_RECURSE questry_win32_sources CONFIGURE_DEPENDS src/shell/win32/*.cpp)
 list(REMOVE_ITEM questry_win32_sources "${PROJECT_SOURCE_DIR}/src/shell/win32/win32_entry.cpp")
 add_library(questry_win32 STATIC ${questry_win32_sources})
-target_link_libraries(questry_win32 PUBLIC questry_core user32 gdi32 comctl32 dwmapi ole32 shell32 uuid)
+target_link_libraries(questry_win32 PUBLIC questry_core user32 gdi32 comctl32 dwmapi ole32 shell32 shlwapi uuid)
 target_precompile_headers(questry_win32 REUSE_FROM questry_config)
 
 # A GUI program (no console) with a wide-character entry point, whose main thread reserves

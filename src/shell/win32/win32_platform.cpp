@@ -9,6 +9,7 @@
 #include "os/random.hpp"
 #include "shell/win32/dpi_awareness.hpp"
 #include "shell/win32/missing_engine_dialog.hpp"
+#include "shell/win32/webview2/webview2_webview.hpp"
 #include "shell/win32/webview2_loader.hpp"
 #include "shell/win32/win32_monitors.hpp"
 #include "shell/win32/win32_window.hpp"
@@ -28,13 +29,15 @@ std::optional<std::string> Win32Platform::environment_variable(std::string_view 
 }
 
 bool Win32Platform::check_engine() {
-  const auto loader = WebView2Loader::load(os::executable_folder());
+  auto loader = WebView2Loader::load(os::executable_folder());
   if (!loader) {
     // The one line a log or a terminal shows; the user sees the dialog.
     std::fprintf(stderr, "%s\n", loader.error().message.c_str());
     return false;
   }
-  return loader->available_version().has_value();
+  if (!loader->available_version()) return false;
+  loader_.emplace(std::move(*loader));
+  return true;
 }
 
 void Win32Platform::show_missing_engine_dialog() { run_missing_engine_dialog(); }
@@ -79,11 +82,15 @@ Result<std::unique_ptr<NativeWindow>> Win32Platform::create_window(const config:
   return std::unique_ptr<NativeWindow>(std::move(window));
 }
 
-Result<std::unique_ptr<NativeWebview>> Win32Platform::create_webview(NativeWindow&, const WebviewAttributes&,
-                                                                     const EngineSetup&, WebviewEventHandler,
-                                                                     NavigationDecider) {
-  // Reached only with a runtime present; hosting it on WebView2 is not part of this build yet.
-  return fail("WebView2 error: this build cannot host the WebView2 engine yet");
+Result<std::unique_ptr<NativeWebview>> Win32Platform::create_webview(NativeWindow& window,
+                                                                     const WebviewAttributes& attributes,
+                                                                     const EngineSetup& engine,
+                                                                     WebviewEventHandler on_event,
+                                                                     NavigationDecider decide_navigation) {
+  // Only after a successful engine check, which keeps the loader.
+  if (!loader_) return fail("WebView2 error: no WebView2 runtime was found");
+  return WebView2Webview::create(static_cast<Win32NativeWindow&>(window), attributes, engine, *loader_, *this,
+                                 std::move(on_event), std::move(decide_navigation));
 }
 
 }  // namespace questry::shell::win32

@@ -4,6 +4,7 @@
 
 #include "shell/platform/platform.hpp"
 #include "shell/win32/task_window.hpp"
+#include "shell/win32/webview2_loader.hpp"
 
 namespace questry::shell::win32 {
 
@@ -42,6 +43,8 @@ class Win32Platform final : public Platform {
  private:
   const shell::PlatformForms forms_ = shell::PlatformForms::windows_forms();
   TaskWindow tasks_;
+  // Kept from the engine check for every web view.
+  std::optional<WebView2Loader> loader_;
   bool ole_initialized_ = false;
   bool running_ = false;
   int exit_code_ = 0;

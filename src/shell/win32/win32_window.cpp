@@ -379,6 +379,7 @@ void Win32NativeWindow::fit_container() {
   RECT client{};
   GetClientRect(window_, &client);
   MoveWindow(container_, 0, 0, client.right, client.bottom, TRUE);
+  if (on_container_resized_) on_container_resized_();
 }
 
 void Win32NativeWindow::paint_background(HDC dc, const RECT& area) const { FillRect(dc, &area, background_); }

@@ -30,6 +30,8 @@ class Win32NativeWindow final : public NativeWindow {
   HWND handle() const { return window_; }
   // The child window the web view fills.
   HWND container() const { return container_; }
+  // Called whenever the container has taken the client area's new size.
+  void on_container_resized(std::function<void()> resized) { on_container_resized_ = std::move(resized); }
 
   double scale_factor() const override;
   std::optional<FrameExtents> frame_extents() override;
@@ -107,6 +109,7 @@ class Win32NativeWindow final : public NativeWindow {
   std::unique_ptr<Win32Menu> menu_bar_;
   MenuActivation on_menu_bar_;
   DropTarget* drop_target_ = nullptr;
+  std::function<void()> on_container_resized_;
 };
 
 }  // namespace questry::shell::win32

@@ -271,13 +271,7 @@ Result<void> WebView2Webview::add_handlers() {
                                    &token);
   webview_->add_WebMessageReceived(make_callback<ICoreWebView2WebMessageReceivedEventHandler>(
                                        [self](ICoreWebView2*, ICoreWebView2WebMessageReceivedEventArgs* args) {
-                                         LPWSTR source = nullptr;
-                                         LPWSTR body = nullptr;
-                                         args->get_Source(&source);
-                                         const std::string url = take_text(source);
-                                         if (FAILED(args->TryGetWebMessageAsString(&body))) return S_OK;
-                                         const std::string text = take_text(body);
-                                         if (*self) (*self)->emit(IpcMessage{origin_of(url), 0, text});
+                                         if (*self) (*self)->report_message(args, 0);
                                          return S_OK;
                                        }).get(),
                                    &token);
@@ -341,13 +335,7 @@ void WebView2Webview::watch_frame(ICoreWebView2Frame* frame) {
   // parent.
   frame2->add_WebMessageReceived(make_callback<ICoreWebView2FrameWebMessageReceivedEventHandler>(
                                      [self, number](ICoreWebView2Frame*, ICoreWebView2WebMessageReceivedEventArgs* args) {
-                                       LPWSTR source = nullptr;
-                                       LPWSTR body = nullptr;
-                                       args->get_Source(&source);
-                                       const std::string url = take_text(source);
-                                       if (FAILED(args->TryGetWebMessageAsString(&body))) return S_OK;
-                                       const std::string text = take_text(body);
-                                       if (*self) (*self)->emit(IpcMessage{origin_of(url), number, text});
+                                       if (*self) (*self)->report_message(args, number);
                                        return S_OK;
                                      }).get(),
                                  &token);
@@ -356,6 +344,16 @@ void WebView2Webview::watch_frame(ICoreWebView2Frame* frame) {
                          return S_OK;
                        }).get(),
                        &token);
+}
+
+void WebView2Webview::report_message(ICoreWebView2WebMessageReceivedEventArgs* args, std::uint64_t document) {
+  LPWSTR source = nullptr;
+  LPWSTR body = nullptr;
+  args->get_Source(&source);
+  const std::string url = take_text(source);
+  // Only text is a call; anything else posted is no one's business here.
+  if (FAILED(args->TryGetWebMessageAsString(&body))) return;
+  emit(IpcMessage{origin_of(url), document, take_text(body)});
 }
 
 void WebView2Webview::serve(ICoreWebView2WebResourceRequestedEventArgs* args) {

@@ -40,6 +40,8 @@ class WebView2Webview final : public NativeWebview {
   Result<void> set_up(const WebviewAttributes& attributes, Win32NativeWindow& window);
   void apply_settings(const WebviewAttributes& attributes);
   Result<void> add_handlers();
+  // A posted text, judged by the origin of the document that posted it.
+  void report_message(ICoreWebView2WebMessageReceivedEventArgs* args, std::uint64_t document);
   void serve(ICoreWebView2WebResourceRequestedEventArgs* args);
   void watch_frame(ICoreWebView2Frame* frame);
   void hand_to_engine(const PageScript& script);

@@ -6,6 +6,7 @@ list(REMOVE_ITEM questry_win32_sources "${PROJECT_SOURCE_DIR}/src/shell/win32/wi
 add_library(questry_win32 STATIC ${questry_win32_sources})
 target_link_libraries(questry_win32 PUBLIC questry_core user32 gdi32 comctl32 dwmapi ole32 shell32 shlwapi uuid)
 target_precompile_headers(questry_win32 REUSE_FROM questry_config)
+questry_embed(questry_win32 questry::shell::win32 page_channel_script src/shell/win32/webview2/page_channel.js)
 
 # A GUI program (no console) with a wide-character entry point, whose main thread reserves
 # 1 MiB of stack: the large start-up work runs on a thread of its own.

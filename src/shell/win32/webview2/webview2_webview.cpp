@@ -1,6 +1,8 @@
 #include "shell/win32/webview2/webview2_webview.hpp"
 
+#include <cctype>
 #include <filesystem>
+#include <string_view>
 
 #include "base/url.hpp"
 #include "os/windows/wide_text.hpp"
@@ -12,6 +14,9 @@
 #include "shell/win32/webview2/webview2_errors.hpp"
 
 namespace questry::shell::win32 {
+
+extern const std::string_view page_channel_script;
+
 namespace {
 
 using os::windows::to_utf8;
@@ -25,6 +30,14 @@ std::string take_text(LPWSTR text) {
   std::string copy = text ? to_utf8(text) : "";
   CoTaskMemFree(text);
   return copy;
+}
+
+// The keyed channel's function, handed to the script that makes the document's channel from it.
+std::string keyed_channel_installer(std::string_view keyed_channel) {
+  while (!keyed_channel.empty() && (keyed_channel.back() == ';' || std::isspace(static_cast<unsigned char>(keyed_channel.back())))) {
+    keyed_channel.remove_suffix(1);
+  }
+  return std::string(page_channel_script) + "(" + std::string(keyed_channel) + ");";
 }
 
 std::string origin_of(const std::string& url) {
@@ -178,10 +191,9 @@ Result<void> WebView2Webview::set_up(const WebviewAttributes& attributes, Win32N
   if (auto added = add_handlers(); !added) return added;
 
   webview_->AddScriptToExecuteOnDocumentCreated(ipc_object_script, nullptr);
-  // There is no script world apart from the page's here: the keyed channel runs with the
-  // initialization scripts, in every document.
   if (!attributes.keyed_channel_script.empty()) {
-    webview_->AddScriptToExecuteOnDocumentCreated(to_wide(attributes.keyed_channel_script).c_str(), nullptr);
+    webview_->AddScriptToExecuteOnDocumentCreated(to_wide(keyed_channel_installer(attributes.keyed_channel_script)).c_str(),
+                                                  nullptr);
   }
   for (const auto& script : attributes.init_scripts) {
     webview_->AddScriptToExecuteOnDocumentCreated(to_wide(script).c_str(), nullptr);

@@ -274,18 +274,16 @@ TEST(WebView2Standin, AnswersTheHostAndThePageOverTheControlConnection) {
         seen_origin = take(origin);
         std::string body = "echo " + [&] { auto text = read_stream(content.Get()); return std::string(text.begin(), text.end()); }() +
                            " by " + [&] { auto text = take(method); return std::string(text.begin(), text.end()); }();
-        auto answer = adopt(SHCreateMemStream(reinterpret_cast<const BYTE*>(body.data()), static_cast<UINT>(body.size())));
-        ComPtr<ICoreWebView2WebResourceResponse> response;
-        environment->CreateWebResourceResponse(answer.Get(), 200, L"OK", L"Content-Type: text/plain\r\nX-Answer: yes", &response);
-        args->put_Response(response.Get());
         ComPtr<ICoreWebView2Deferral> deferral;
         args->GetDeferral(&deferral);
-        // Completed from the next turn of the message loop.
-        auto* held = deferral.Detach();
-        auto later = Handler<ICoreWebView2ExecuteScriptCompletedHandler, HRESULT, LPCWSTR>::make([held](HRESULT, LPCWSTR) {
-          held->Complete();
-          held->Release();
-          return S_OK;
+        // Answered from a later turn of the message loop: the response is put only then.
+        ComPtr<ICoreWebView2WebResourceRequestedEventArgs> held_args(args);
+        auto later = Handler<ICoreWebView2ExecuteScriptCompletedHandler, HRESULT, LPCWSTR>::make([&, held_args, deferral, body](HRESULT, LPCWSTR) {
+          auto answer = adopt(SHCreateMemStream(reinterpret_cast<const BYTE*>(body.data()), static_cast<UINT>(body.size())));
+          ComPtr<ICoreWebView2WebResourceResponse> response;
+          environment->CreateWebResourceResponse(answer.Get(), 200, L"OK", L"Content-Type: text/plain\r\nX-Answer: yes", &response);
+          held_args->put_Response(response.Get());
+          return deferral->Complete();
         });
         ComPtr<ICoreWebView2> view;
         controller->get_CoreWebView2(&view);
@@ -295,9 +293,10 @@ TEST(WebView2Standin, AnswersTheHostAndThePageOverTheControlConnection) {
   ASSERT_EQ(web_view22->AddWebResourceRequestedFilterWithRequestSourceKinds(L"http://ipc.localhost*", COREWEBVIEW2_WEB_RESOURCE_CONTEXT_ALL,
                                                                             COREWEBVIEW2_WEB_RESOURCE_REQUEST_SOURCE_KINDS_DOCUMENT),
             S_OK);
+  // This handler holds the web view, as a host's do: only the controller's Close breaks the cycle.
   std::wstring message_source, message_body;
   auto on_message = Handler<ICoreWebView2WebMessageReceivedEventHandler, ICoreWebView2*, ICoreWebView2WebMessageReceivedEventArgs*>::make(
-      [&](ICoreWebView2*, ICoreWebView2WebMessageReceivedEventArgs* args) {
+      [&, held_view = web_view](ICoreWebView2*, ICoreWebView2WebMessageReceivedEventArgs* args) {
         LPWSTR text = nullptr;
         args->get_Source(&text);
         message_source = take(text);

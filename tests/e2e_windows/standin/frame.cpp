@@ -1,0 +1,34 @@
+#include "frame.hpp"
+
+#include "script_completion.hpp"
+#include "text.hpp"
+
+namespace standin {
+
+HRESULT Frame::get_Name(LPWSTR* name) {
+  record("Frame.get_Name", number_text(number_));
+  return answer_string(name, name_);
+}
+
+HRESULT Frame::IsDestroyed(BOOL* destroyed) {
+  record("Frame.IsDestroyed", number_text(number_));
+  return answer<BOOL>(destroyed, destroyed_);
+}
+
+HRESULT Frame::ExecuteScript(LPCWSTR script, ICoreWebView2ExecuteScriptCompletedHandler* handler) {
+  record("Frame.ExecuteScript", number_text(number_), string_text(script));
+  if (!script) return E_INVALIDARG;
+  if (destroyed_) return HRESULT_FROM_WIN32(ERROR_INVALID_STATE);
+  executed_.emplace_back(script);
+  complete_later(handler, L"null");
+  return S_OK;
+}
+
+void Frame::destroy() {
+  if (destroyed_) return;
+  destroyed_ = true;
+  Destroyed_handlers_.invoke(this, static_cast<IUnknown*>(nullptr));
+  clear_handlers();
+}
+
+}  // namespace standin

@@ -1,0 +1,73 @@
+// The loader's exports, as the host finds them in WebView2Loader.dll.
+#include <cwchar>
+#include <wrl/client.h>
+#include "call_log.hpp"
+#include "control_server.hpp"
+#include "environment.hpp"
+#include "environment_options.hpp"
+#include "text.hpp"
+#include "ui_thread.hpp"
+
+namespace {
+
+// The environment-created handler: its layout (IUnknown, then Invoke) is known, but the
+// declarations leave the interface incomplete, so the stand-in calls it through this shape.
+struct EnvironmentCreatedHandler : public IUnknown {
+  virtual HRESULT STDMETHODCALLTYPE Invoke(HRESULT result, ICoreWebView2Environment* environment) = 0;
+};
+
+// Version texts compare number by number: "143.0.3650.58" against "143.0.3650.100".
+int compare_versions(const wchar_t* first, const wchar_t* second) {
+  while (*first || *second) {
+    wchar_t* first_end = nullptr;
+    wchar_t* second_end = nullptr;
+    unsigned long a = std::wcstoul(first, &first_end, 10);
+    unsigned long b = std::wcstoul(second, &second_end, 10);
+    if (a != b) return a < b ? -1 : 1;
+    first = *first_end == L'.' ? first_end + 1 : first_end;
+    second = *second_end == L'.' ? second_end + 1 : second_end;
+    if (first == first_end && second == second_end && !*first && !*second) break;
+  }
+  return 0;
+}
+
+// The environment is ready later, on the calling thread, which the host pumps while it waits.
+HRESULT create_environment(PCWSTR user_data_folder, ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler* handler) {
+  if (!handler) return E_POINTER;
+  standin::adopt_ui_thread();
+  standin::start_control_server();
+  Microsoft::WRL::ComPtr<EnvironmentCreatedHandler> held(reinterpret_cast<EnvironmentCreatedHandler*>(handler));
+  std::wstring folder = user_data_folder ? user_data_folder : L"";
+  standin::post_to_ui_thread([held, folder] {
+    auto environment = standin::make_object<standin::Environment>(folder);
+    held->Invoke(S_OK, environment.Get());
+  });
+  return S_OK;
+}
+
+}  // namespace
+
+extern "C" __declspec(dllexport) HRESULT STDAPICALLTYPE GetAvailableCoreWebView2BrowserVersionString(PCWSTR browser_folder, LPWSTR* version) {
+  standin::record("Loader.GetAvailableCoreWebView2BrowserVersionString", standin::string_text(browser_folder));
+  return standin::answer_string(version, standin::browser_version);
+}
+
+extern "C" __declspec(dllexport) HRESULT STDAPICALLTYPE CompareBrowserVersions(PCWSTR first, PCWSTR second, int* result) {
+  standin::record("Loader.CompareBrowserVersions", standin::string_text(first), standin::string_text(second));
+  if (!first || !second || !result) return E_INVALIDARG;
+  *result = compare_versions(first, second);
+  return S_OK;
+}
+
+extern "C" __declspec(dllexport) HRESULT STDAPICALLTYPE CreateCoreWebView2EnvironmentWithOptions(
+    PCWSTR browser_folder, PCWSTR user_data_folder, ICoreWebView2EnvironmentOptions* options,
+    ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler* handler) {
+  standin::record("Loader.CreateCoreWebView2EnvironmentWithOptions", standin::string_text(browser_folder),
+                  standin::string_text(user_data_folder), standin::environment_options_text(options));
+  return create_environment(user_data_folder, handler);
+}
+
+extern "C" __declspec(dllexport) HRESULT STDAPICALLTYPE CreateCoreWebView2Environment(ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler* handler) {
+  standin::record("Loader.CreateCoreWebView2Environment");
+  return create_environment(nullptr, handler);
+}

@@ -1,0 +1,221 @@
+"""The Windows program's WebView2 host, against the stand-in engine (tests/e2e_windows/standin):
+what the host asks of the engine at start-up, in order, and how it answers the page over both
+transports, frames, new windows and a close. The real WebView2 runtime does not exist here;
+these tests hold the host's side of the engine's contract."""
+
+import json
+import os
+import re
+import shutil
+import socket
+import tempfile
+import unittest
+
+from windows_test import MAIN_TITLE, WindowsProgramTest, harness
+
+CONTROL_PORT = 47676
+DASHBOARD = "http://127.0.0.1:47655/dashboard"
+DASHBOARD_ORIGIN = "http://127.0.0.1:47655"
+LOCAL_ORIGIN = "http://questry.localhost"
+IPC_SCRIPT = ("Object.defineProperty(window, 'ipc', { value: Object.freeze({ postMessage: s=> "
+              "window.chrome.webview.postMessage(s) }) });")
+ACL_REFUSAL = "Command plugin:app|version not allowed by ACL"
+IDENTIFIER = "com.mordanebiotech.questry-desk"
+BROWSER_ARGUMENTS = ("--disable-features=msWebOOUI,msPdfOOUI,msSmartScreenProtection "
+                     "--autoplay-policy=no-user-gesture-required")
+
+
+class Engine:
+    """The stand-in's control connection: one JSON command, one JSON answer."""
+
+    def __init__(self, port):
+        self.port = port
+        self.stream = None
+
+    def connect(self, timeout=60):
+        def listening():
+            try:
+                connection = socket.create_connection(("127.0.0.1", self.port), timeout=30)
+            except OSError:
+                return None
+            self.stream = connection.makefile("rwb")
+            return True
+        harness.wait_until(listening, timeout, "the stand-in engine listening on port %d" % self.port)
+
+    def do(self, **command):
+        self.stream.write((json.dumps(command) + "\n").encode())
+        self.stream.flush()
+        line = self.stream.readline()
+        if not line:
+            raise AssertionError("the stand-in closed the connection on %r" % command)
+        return json.loads(line)
+
+    def calls(self):
+        return self.do(**{"do": "log"})["calls"]
+
+    def close(self):
+        if self.stream:
+            self.stream.close()
+
+
+class WebView2HostTest(WindowsProgramTest):
+    def setUp(self):
+        super().setUp()
+        # The loader is looked for beside the executable: the program and the stand-in in a folder of their own.
+        self.folder = tempfile.mkdtemp(prefix="questry-host-")
+        self.addCleanup(shutil.rmtree, self.folder, True)
+        self.program = os.path.join(self.folder, "varnel-questry.exe")
+        shutil.copy(os.environ["QUESTRY_PROGRAM"], self.program)
+        shutil.copy(os.environ["QUESTRY_STANDIN"], os.path.join(self.folder, "WebView2Loader.dll"))
+
+    def start_host(self):
+        self.prefix.env["QUESTRY_STANDIN_CONTROL"] = str(CONTROL_PORT)
+        app = self.start(self.program)
+        engine = Engine(CONTROL_PORT)
+        self.addCleanup(engine.close)
+        engine.connect()
+        # Set up and navigating: the last step of the web view's creation.
+        harness.wait_until(lambda: any(c.startswith("WebView.Navigate") for c in engine.calls()), 60,
+                           "the host navigating the web view")
+        return app, engine
+
+    def invoke_key(self, engine):
+        for script in engine.do(**{"do": "scripts"})["document_created"]:
+            found = re.search(r'const invokeKey = "([^"]+)"', script)
+            if found:
+                return found.group(1)
+        raise AssertionError("no document script holds the invoke key")
+
+    def request(self, engine, origin, key):
+        return engine.do(**{"do": "request", "url": "http://ipc.localhost/plugin%3Aapp%7Cversion", "method": "POST",
+                            "headers": {"Origin": origin, "Content-Type": "application/json", "Bridge-Callback": "1",
+                                        "Bridge-Error": "2", "Bridge-Invoke-Key": key},
+                            "body": "{}", "source": "document"})
+
+    def message(self, engine, source, key, callback, error, frame=None):
+        body = json.dumps({"cmd": "plugin:app|version", "callback": callback, "error": error, "payload": {},
+                           "options": {}, "__BRIDGE_INVOKE_KEY__": key})
+        command = {"do": "message", "source": source, "body": body}
+        if frame is not None:
+            command["frame"] = frame
+        self.assertEqual(engine.do(**command), {"ok": True})
+
+    def answer_for(self, engine, *ids, where="executed"):
+        """The script that settles one of `ids`, once the host has run it in the top document
+        ("executed") or in a frame ("frame_executed")."""
+        prefixes = tuple("__BRIDGE_INTERNALS__.runCallback(%d," % i for i in ids)
+        found = []
+
+        def answered():
+            scripts = engine.do(**{"do": "scripts"}).get(where, [])
+            found[:] = [s for s in map(str, scripts) if prefixes and any(p in s for p in prefixes)]
+            return found or None
+        harness.wait_until(answered, 30, "an answer to callbacks %r" % (ids,))
+        return found[0]
+
+    def test_start_up_asks_the_engine_in_order(self):
+        _, engine = self.start_host()
+        calls = engine.calls()
+
+        def index(prefix):
+            for i, call in enumerate(calls):
+                if call.startswith(prefix):
+                    return i
+            raise AssertionError("no call %r in %s" % (prefix, "\n".join(calls)))
+
+        environment = calls[index("Loader.CreateCoreWebView2EnvironmentWithOptions")]
+        options, _ = json.JSONDecoder().raw_decode(environment[environment.index("options=") + len("options="):])
+        # Every option interface is offered to the engine.
+        self.assertIn("ICoreWebView2EnvironmentOptions8", environment[environment.index(" offered="):])
+        self.assertEqual(options["AdditionalBrowserArguments"], BROWSER_ARGUMENTS)
+        self.assertEqual(options["TargetCompatibleBrowserVersion"], "143.0.3650.58")
+        self.assertEqual(options["AreBrowserExtensionsEnabled"], 0)
+        self.assertEqual(options["ScrollBarStyle"], 0)
+        self.assertTrue(options["Language"], options)
+        # The engine's profile under the user's local application data, named by the identifier.
+        self.assertRegex(environment, r'^Loader\.CreateCoreWebView2EnvironmentWithOptions null "[^"]*\\\\AppData\\\\Local\\\\%s"'
+                         % re.escape(IDENTIFIER))
+        self.assertLess(index("Loader.CreateCoreWebView2EnvironmentWithOptions"),
+                        index("ControllerOptions.put_IsInPrivateModeEnabled 0"))
+        order = ["Profile.put_PreferredColorScheme 2", "Controller.put_DefaultBackgroundColor #0E0F16FF",
+                 "Settings.put_IsStatusBarEnabled 0", "Settings.put_AreDefaultContextMenusEnabled 1",
+                 "Settings.put_IsZoomControlEnabled 0", "Settings.put_AreDevToolsEnabled 0",
+                 "Settings.put_IsScriptEnabled 1", "Settings.put_IsGeneralAutofillEnabled 1",
+                 "Settings.put_IsPinchZoomEnabled 0", "Settings.put_IsSwipeNavigationEnabled 0",
+                 "Settings.put_IsNonClientRegionSupportEnabled 1",
+                 "WebView.AddScriptToExecuteOnDocumentCreated " + json.dumps(IPC_SCRIPT),
+                 'WebView.AddWebResourceRequestedFilterWithRequestSourceKinds "http://ipc.localhost*"',
+                 'WebView.Navigate "%s"' % DASHBOARD]
+        positions = [index(call) for call in order]
+        self.assertEqual(positions, sorted(positions), "\n".join(calls))
+        # The ipc object before every other document script.
+        scripts = [c for c in calls if c.startswith("WebView.AddScriptToExecuteOnDocumentCreated")]
+        self.assertEqual(scripts[0], "WebView.AddScriptToExecuteOnDocumentCreated " + json.dumps(IPC_SCRIPT))
+        self.assertGreater(len(scripts), 3)
+
+    def test_the_dashboard_is_refused_and_the_local_origin_answered_over_both_transports(self):
+        _, engine = self.start_host()
+        key = self.invoke_key(engine)
+        refused = self.request(engine, DASHBOARD_ORIGIN, key)
+        self.assertIn(ACL_REFUSAL, refused["body"], refused)
+        self.assertIn(["Bridge-Response", "error"], refused["headers"])
+        answered = self.request(engine, LOCAL_ORIGIN, key)
+        self.assertEqual((answered["status"], answered["body"]), (200, '"1.0.0"'), answered)
+        self.assertIn(["Bridge-Response", "ok"], answered["headers"])
+
+        self.message(engine, DASHBOARD, key, 11, 12)
+        self.assertIn(ACL_REFUSAL, self.answer_for(engine, 11, 12))
+        self.assertTrue(self.answer_for(engine, 11, 12).startswith("__BRIDGE_INTERNALS__.runCallback(12,"))
+        self.message(engine, LOCAL_ORIGIN + "/index.html", key, 21, 22)
+        self.assertEqual(self.answer_for(engine, 21, 22), '__BRIDGE_INTERNALS__.runCallback(21, "1.0.0")')
+
+    def test_a_cross_origin_frame_never_speaks_as_its_local_parent(self):
+        _, engine = self.start_host()
+        key = self.invoke_key(engine)
+        self.assertEqual(engine.do(**{"do": "navigate", "url": LOCAL_ORIGIN + "/index.html", "user": False}),
+                         {"cancel": False})
+        frame = engine.do(**{"do": "create_frame", "name": "child"})["frame"]
+        # The top document is local now; the frame's own document is the dashboard's.
+        self.message(engine, DASHBOARD, key, 31, 32, frame=frame)
+        answer = self.answer_for(engine, 31, 32, where="frame_executed")
+        self.assertIn(ACL_REFUSAL, answer)
+        self.assertIn("runCallback(32,", answer)
+        # Answered in the frame that asked, never in the top document.
+        executed = engine.do(**{"do": "scripts"})["executed"]
+        self.assertFalse([s for s in executed if "runCallback(31," in s or "runCallback(32," in s])
+
+    def test_a_new_window_is_handled_and_nothing_opens(self):
+        app, engine = self.start_host()
+        self.assertEqual(engine.do(**{"do": "new_window", "url": "https://elsewhere.example/"}),
+                         {"handled": True, "new_window_set": False})
+        self.assertEqual(app.external_opens(), [])
+        # The one controller of the main window, and no other.
+        created = [c for c in engine.calls() if re.match(r"Environment\d*\.CreateCoreWebView2Controller(WithOptions)? ", c)]
+        self.assertEqual(len(created), 1, created)
+
+    def test_a_closed_window_saves_its_place_and_the_next_start_restores_it(self):
+        app, engine = self.start_host()
+        wid = app.wait_window()
+        harness.close_window(self.display, wid)
+        app.wait_exit(60)
+        self.assertEqual(app.proc.returncode, 0, app.stderr_text()[-3000:])
+        state_file = self.prefix.unix_path("C:\\users\\%s\\AppData\\Roaming\\%s\\.window-state.json"
+                                           % (os.environ.get("USER", "root"), IDENTIFIER))
+        with open(state_file) as saved:
+            main = json.load(saved)["main"]
+        # Moved and resized in the file: the next start must take both from it.
+        main.update(x=main["x"] + 40, y=main["y"] + 30, width=main["width"] - 100, height=main["height"] - 60)
+        with open(state_file, "w") as changed:
+            json.dump({"main": main}, changed)
+        engine.close()
+        app2, _ = self.start_host()
+        window, _ = self.read_window(MAIN_TITLE)
+        # The frame's corner where it was saved, and the client area at the saved size.
+        left, top, _, _ = window["rect"]
+        c_left, c_top, c_right, c_bottom = window["client"]
+        self.assertEqual((left, top, c_right - c_left, c_bottom - c_top),
+                         (main["x"], main["y"], main["width"], main["height"]), window)
+
+
+if __name__ == "__main__":
+    unittest.main()

@@ -38,11 +38,12 @@ class UnsignedBootstrapper(WindowsProgramTest):
         result = self.prefix.run([os.environ["QUESTRY_TEST_BOOTSTRAPPER_SETUP"], "/S"], timeout=120,
                                  extra_env={"WINEDEBUG": "trace+wintrust"})
         self.assertEqual(result.returncode, 0, result.stderr[-4000:])
-        # The file came, so what stopped it is the check: the system found no signature on it.
+        # The file came and did not run, so what stopped it is the check: the system found no
+        # signature on it.
         self.assertIn(self.bootstrapper_path, self.server.requested_paths)
+        self.assertFalse(os.path.exists(self.marker), "the unsigned bootstrapper ran")
         self.assertIn(TRUST_E_NOSIGNATURE, re.findall(r"WinVerifyTrust returning (\w+)", result.stderr),
                       result.stderr[-4000:])
-        self.assertFalse(os.path.exists(self.marker), "the unsigned bootstrapper ran")
         with open(os.environ["QUESTRY_PROGRAM"], "rb") as built, \
                 open(self.prefix.unix_path(PROGRAM), "rb") as installed:
             self.assertEqual(installed.read(), built.read())

@@ -4,22 +4,41 @@ find_program(QUESTRY_MAKENSIS makensis REQUIRED)
 set(QUESTRY_WEBVIEW2_LOADER "" CACHE FILEPATH
     "WebView2Loader.dll the installer puts beside the program; none when empty")
 
+# questry_windows_installer(<target> [NAME <installer target>] [SETUP <file>]
+#                           [WEBVIEW2_BOOTSTRAPPER_URL <url>])
+# Builds the installer of <target> as the custom target <target>-installer into the file above,
+# unless NAME and SETUP say otherwise. Only the tests' own installer gives another bootstrapper
+# address: every other one downloads the vendor's (tools/windows/installer/webview2_runtime.nsh),
+# and no cache setting can change that.
 function(questry_windows_installer target)
+  cmake_parse_arguments(PARSE_ARGV 1 arg "" "NAME;SETUP;WEBVIEW2_BOOTSTRAPPER_URL" "")
+  set(name "${target}-installer")
   set(setup "${CMAKE_BINARY_DIR}/${target}-${PROJECT_VERSION}-setup.exe")
+  if(arg_NAME)
+    set(name "${arg_NAME}")
+  endif()
+  if(arg_SETUP)
+    set(setup "${arg_SETUP}")
+  endif()
   set(folder "${PROJECT_SOURCE_DIR}/tools/windows/installer")
   set(icon "${PROJECT_SOURCE_DIR}/icons/icon.ico")
   set(defines -DPROGRAM=$<TARGET_FILE:${target}> -DPROGRAM_NAME=$<TARGET_FILE_NAME:${target}>
       -DVERSION=${PROJECT_VERSION} -DICON=${icon} -DOUTPUT=${setup})
-  set(inputs ${target} "${folder}/questry.nsi" "${folder}/webview2_runtime.nsh" "${icon}")
+  set(inputs ${target} "${folder}/questry.nsi" "${folder}/webview2_runtime.nsh"
+      "${folder}/microsoft_signature.nsh" "${icon}")
   if(QUESTRY_WEBVIEW2_LOADER)
     list(APPEND defines -DWEBVIEW2_LOADER=${QUESTRY_WEBVIEW2_LOADER})
     list(APPEND inputs "${QUESTRY_WEBVIEW2_LOADER}")
   endif()
+  if(arg_WEBVIEW2_BOOTSTRAPPER_URL)
+    list(APPEND defines -DWEBVIEW2_BOOTSTRAPPER_URL=${arg_WEBVIEW2_BOOTSTRAPPER_URL})
+  endif()
+  get_filename_component(setup_name "${setup}" NAME)
   add_custom_command(OUTPUT "${setup}"
       COMMAND "${QUESTRY_MAKENSIS}" -V2 -INPUTCHARSET UTF8 ${defines} "${folder}/questry.nsi"
       DEPENDS ${inputs}
-      COMMENT "Building the installer ${target}-${PROJECT_VERSION}-setup.exe"
+      COMMENT "Building the installer ${setup_name}"
       VERBATIM)
-  add_custom_target(${target}-installer ALL DEPENDS "${setup}")
-  set_target_properties(${target}-installer PROPERTIES QUESTRY_SETUP_FILE "${setup}")
+  add_custom_target(${name} ALL DEPENDS "${setup}")
+  set_target_properties(${name} PROPERTIES QUESTRY_SETUP_FILE "${setup}")
 endfunction()

@@ -1,9 +1,15 @@
 ; The WebView2 runtime, installed as the program expects it: through the vendor's download
-; bootstrapper, silently, and only when no runtime is registered. A failure (no network, the
-; bootstrapper refusing) goes into the details and leaves the installation complete: the
-; program itself tells the user at start-up when the runtime is missing.
+; bootstrapper, silently, only when no runtime is registered, and only when Microsoft's
+; signature on the downloaded file checks out. A failure (no network, a file not signed by
+; Microsoft, the bootstrapper refusing) goes into the details and leaves the installation
+; complete: the program itself tells the user at start-up when the runtime is missing.
+!include microsoft_signature.nsh
+
 !define WEBVIEW2_CLIENT_KEY "Microsoft\EdgeUpdate\Clients\{F3017226-FE2A-4295-8BDF-00C3A9A7E4C5}"
-!define WEBVIEW2_BOOTSTRAPPER_URL "https://go.microsoft.com/fwlink/p/?LinkId=2124703"
+; The vendor's address; only the tests' own installer is built with another.
+!ifndef WEBVIEW2_BOOTSTRAPPER_URL
+  !define WEBVIEW2_BOOTSTRAPPER_URL "https://go.microsoft.com/fwlink/p/?LinkId=2124703"
+!endif
 
 ; $0: the registered runtime's version, machine-wide or for this user; empty when there is none.
 Function WebView2RuntimeVersion
@@ -32,6 +38,14 @@ Function EnsureWebView2Runtime
   ${If} $2 != 0
     IntFmt $2 "0x%08X" $2
     DetailPrint "Could not download the WebView2 Runtime bootstrapper (error $2); install the runtime from the vendor's site."
+    Return
+  ${EndIf}
+  StrCpy $R0 $1
+  Call MicrosoftSignatureProblem
+  ${If} $R1 != ""
+    Delete $1
+    DetailPrint "The downloaded WebView2 Runtime bootstrapper is not signed by Microsoft; it was not run."
+    DetailPrint "$R1; the file was deleted."
     Return
   ${EndIf}
   DetailPrint "Installing the WebView2 Runtime"

@@ -8,6 +8,7 @@ import os
 import re
 import shutil
 import socket
+import subprocess
 import tempfile
 import unittest
 
@@ -183,6 +184,47 @@ class WebView2HostTest(WindowsProgramTest):
         # Answered in the frame that asked, never in the top document.
         executed = engine.do(**{"do": "scripts"})["executed"]
         self.assertFalse([s for s in executed if "runCallback(31," in s or "runCallback(32," in s])
+
+    def test_app_local_assets_are_served_to_every_request_of_their_origin(self):
+        _, engine = self.start_host()
+        page = engine.do(**{"do": "request", "url": LOCAL_ORIGIN + "/index.html", "method": "GET", "headers": {},
+                            "body": "", "source": "document"})
+        self.assertEqual(page["status"], 200, page)
+        self.assertIn(["Content-Type", "text/html"], [[name, value.split(";")[0]] for name, value in page["headers"]])
+        self.assertIn("<html", page["body"].lower())
+
+    def test_the_page_closing_itself_removes_the_web_view_and_keeps_the_window(self):
+        app, engine = self.start_host()
+        engine.do(**{"do": "close"})
+        harness.wait_until(lambda: "Controller.Close" in engine.calls(), 30, "the host closing the controller")
+        window, _ = self.read_window(MAIN_TITLE)
+        self.assertTrue(window["visible"], window)
+        self.assertTrue(app.running())
+
+    def test_a_crashed_page_is_reloaded_and_the_window_follows_the_page_into_fullscreen(self):
+        _, engine = self.start_host()
+        engine.do(**{"do": "process_failed", "kind": 1})
+        harness.wait_until(lambda: "WebView.Reload" in engine.calls(), 30, "the host reloading the crashed page")
+        before, _ = self.read_window(MAIN_TITLE)
+        engine.do(**{"do": "fullscreen", "on": True})
+        # The whole screen: the display's one monitor.
+        root = subprocess.run(["xwininfo", "-root"], env=self.display.env, capture_output=True, text=True,
+                              timeout=10, check=True).stdout
+        width = int(re.search(r"^\s*Width:\s*(\d+)", root, re.M).group(1))
+        height = int(re.search(r"^\s*Height:\s*(\d+)", root, re.M).group(1))
+
+        def covers_screen():
+            window, _ = self.read_window(MAIN_TITLE)
+            left, top, right, bottom = window["rect"]
+            return (left, top, right, bottom) == (0, 0, width, height) or None
+        harness.wait_until(covers_screen, 30, "the window covering the screen")
+        engine.do(**{"do": "fullscreen", "on": False})
+
+
+        def restored():
+            window, _ = self.read_window(MAIN_TITLE)
+            return (window["rect"], window["client"]) == (before["rect"], before["client"]) or None
+        harness.wait_until(restored, 30, "the window back where it was, at its size: %r" % (before,))
 
     def test_a_new_window_is_handled_and_nothing_opens(self):
         app, engine = self.start_host()

@@ -146,7 +146,9 @@ class WebView2HostTest(WindowsProgramTest):
                  "Settings.put_IsNonClientRegionSupportEnabled 1",
                  "WebView.AddScriptToExecuteOnDocumentCreated " + json.dumps(IPC_SCRIPT),
                  'WebView.AddWebResourceRequestedFilterWithRequestSourceKinds "http://ipc.localhost*"',
-                 'WebView.Navigate "%s"' % DASHBOARD]
+                 'WebView.Navigate "%s"' % DASHBOARD, "Controller.put_IsVisible 1",
+                 # Files dropped from outside are the host's drop target's, never the engine's.
+                 "Controller.put_AllowExternalDrop 0"]
         positions = [index(call) for call in order]
         self.assertEqual(positions, sorted(positions), "\n".join(calls))
         # The ipc object before every other document script.

@@ -12,7 +12,6 @@
 namespace questry::fuzz {
 namespace {
 
-namespace path = plugins::path;
 
 std::vector<std::string> read_lines(std::string_view text) {
   std::vector<std::string> lines;
@@ -82,7 +81,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   using namespace questry;
   if (size == 0) return 0;
   const bool windows = (data[0] & 1) != 0;
-  const auto& syntax = windows ? fuzz::path::windows_syntax : fuzz::path::posix_syntax;
+  const auto& syntax = windows ? path::windows_syntax : path::posix_syntax;
   const auto elements = fuzz::read_lines(fuzz::as_text(data + 1, size - 1));
   const std::string subject = elements.empty() ? std::string() : elements.front();
   fuzz::check_normalize(syntax, subject);

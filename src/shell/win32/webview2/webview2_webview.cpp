@@ -405,23 +405,28 @@ void WebView2Webview::evaluate_script_ahead(std::uint64_t document, const std::s
   hand_to_engine({document, script});
 }
 
-void WebView2Webview::hand_to_engine(const PageScript& script) {
+void WebView2Webview::hand_to_engine(PageScript script) {
+  // A script whose document is gone ends at once and the next one takes its turn: a loop, not
+  // a call per script, however many wait.
+  while (!start_script(script)) {
+    auto next = scripts_.finished();
+    if (!next) return;
+    script = std::move(*next);
+  }
+}
+
+bool WebView2Webview::start_script(const PageScript& script) {
   const auto self = self_;
   const auto finished = make_callback<ICoreWebView2ExecuteScriptCompletedHandler>([self](HRESULT, LPCWSTR) {
     if (*self) {
-      if (auto next = (*self)->scripts_.finished()) (*self)->hand_to_engine(*next);
+      if (auto next = (*self)->scripts_.finished()) (*self)->hand_to_engine(std::move(*next));
     }
     return S_OK;
   });
   const std::wstring text = to_wide(script.text);
-  HRESULT started = E_FAIL;
-  if (script.document == 0) {
-    if (webview_) started = webview_->ExecuteScript(text.c_str(), finished.get());
-  } else if (const auto frame = frames_.find(script.document); frame != frames_.end()) {
-    started = frame->second->ExecuteScript(text.c_str(), finished.get());
-  }
-  // A document that is gone takes no script; the queue moves on.
-  if (FAILED(started)) finished->Invoke(started, nullptr);
+  if (script.document == 0) return webview_ && SUCCEEDED(webview_->ExecuteScript(text.c_str(), finished.get()));
+  const auto frame = frames_.find(script.document);
+  return frame != frames_.end() && SUCCEEDED(frame->second->ExecuteScript(text.c_str(), finished.get()));
 }
 
 PhysicalSize WebView2Webview::size() const {

@@ -44,7 +44,9 @@ class WebView2Webview final : public NativeWebview {
   void report_message(ICoreWebView2WebMessageReceivedEventArgs* args, std::uint64_t document);
   void serve(ICoreWebView2WebResourceRequestedEventArgs* args);
   void watch_frame(ICoreWebView2Frame* frame);
-  void hand_to_engine(const PageScript& script);
+  void hand_to_engine(PageScript script);
+  // False when the script's document cannot take it.
+  bool start_script(const PageScript& script);
   void emit(const WebviewEvent& event) const;
 
   HWND container_;

@@ -22,26 +22,6 @@ cmake -S . -B build-test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEB
   -DQUESTRY_FRONTEND_DIST="$PWD/tests/e2e/frontend" -DQUESTRY_E2E_COMMANDS=ON \
   -DQUESTRY_TEST_TLS_CERTIFICATE="$tls_folder/cert.pem"
 cmake --build build-test
-
-# The Windows build with mingw-w64: the core, the program and its installer; its libraries come
-# from Debian's sources, built once. It runs beside the Linux tests at the lowest priority: the
-# end-to-end tests spend much of their time waiting on windows and pages, and take the
-# processors back whenever they want them.
-build_windows() {
-  bash tools/windows/dependencies.sh build-windows-deps
-  cmake -S . -B build-windows -G Ninja -DCMAKE_TOOLCHAIN_FILE=tools/windows/mingw-w64-x86_64.cmake \
-    -DQUESTRY_WINDOWS_DEPENDENCIES="$PWD/build-windows-deps" -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-O0 \
-    -DQUESTRY_DASHBOARD_URL="http://127.0.0.1:${dashboard_port}/dashboard" -DQUESTRY_FRONTEND_DIST="$PWD/tests/e2e/frontend"
-  cmake --build build-windows
-}
-export dashboard_port
-export -f build_windows
-mkdir -p build-windows
-# A process group of its own, so that it stops with this script, whichever way that ends.
-setsid nice -n 19 bash -euo pipefail -c build_windows > build-windows/build.log 2>&1 &
-windows_build=$!
-trap 'kill -- "-$windows_build" 2>/dev/null || true' EXIT
-
 ctest --test-dir build-test --output-on-failure --parallel "$(nproc)" "$@"
 
 # One more build, clang with ASan + UBSan: the unit tests, and each fuzz target briefly over
@@ -55,14 +35,13 @@ cmake --build build-sanitize --target questry_unit_tests questry_fuzz_targets
 ASAN_SYMBOLIZER_PATH=$(command -v llvm-symbolizer-16 || command -v addr2line) \
   ctest --test-dir build-sanitize --output-on-failure --parallel "$(nproc)" -E '^e2e[.]' "$@"
 
-# The Windows build, once it is done; its unit tests run under Wine, in a prefix of the build's own.
-if ! wait "$windows_build"; then
-  cat build-windows/build.log
-  echo "the Windows build failed" >&2
-  exit 1
-fi
-trap - EXIT
-tail -n 3 build-windows/build.log
+# The Windows build with mingw-w64: the core, the program and its installer. Its unit tests run
+# under Wine, in a prefix of the build's own. The libraries come from Debian's sources, built once.
+bash tools/windows/dependencies.sh build-windows-deps
+cmake -S . -B build-windows -G Ninja -DCMAKE_TOOLCHAIN_FILE=tools/windows/mingw-w64-x86_64.cmake \
+  -DQUESTRY_WINDOWS_DEPENDENCIES="$PWD/build-windows-deps" -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-O0 \
+  -DQUESTRY_DASHBOARD_URL="http://127.0.0.1:${dashboard_port}/dashboard" -DQUESTRY_FRONTEND_DIST="$PWD/tests/e2e/frontend"
+cmake --build build-windows
 # The unit suite shares the build's Wine prefix with the window tests, one at a time; the
 # program, its resources and its installer each have a prefix and a display of their own, so
 # they run beside them.

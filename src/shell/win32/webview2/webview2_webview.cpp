@@ -80,8 +80,7 @@ class EnvironmentCompleted final : public ICoreWebView2CreateCoreWebView2Environ
   ComPtr<ICoreWebView2Environment>& environment_;
 };
 
-Result<ComPtr<ICoreWebView2Environment>> create_environment(const WebView2Loader& loader, const EngineSetup& engine,
-                                                            const WebviewAttributes&) {
+Result<ComPtr<ICoreWebView2Environment>> create_environment(const WebView2Loader& loader, const EngineSetup& engine) {
   const auto create = reinterpret_cast<CreateCoreWebView2EnvironmentWithOptionsFunction>(
       reinterpret_cast<void*>(loader.function("CreateCoreWebView2EnvironmentWithOptions")));
   if (!create) return fail("WebView2 error: the loader cannot create environments");
@@ -158,7 +157,7 @@ Result<std::unique_ptr<NativeWebview>> WebView2Webview::create(Win32NativeWindow
   if (!window.container()) return fail("WebView2 error: the window has no container for the web view");
   std::unique_ptr<WebView2Webview> webview(
       new WebView2Webview(window, platform, std::move(on_event), std::move(decide_navigation)));
-  auto environment = create_environment(loader, engine, attributes);
+  auto environment = create_environment(loader, engine);
   if (!environment) return std::unexpected(environment.error());
   webview->environment_ = std::move(*environment);
   auto controller = create_controller(webview->environment_.get(), webview->container_, attributes.incognito);

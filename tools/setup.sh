@@ -12,8 +12,9 @@ packages=(
   webkit2gtk-driver iproute2 util-linux xsettingsd unicode-data
   clang-16 libclang-rt-16-dev
   nodejs openssl
-  # The Windows build of the core, run under Wine; dpkg-dev unpacks the Debian sources it builds.
-  g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 mingw-w64-x86-64-dev
+  # The Windows build, linked by LLVM's linker and run under Wine; dpkg-dev unpacks the Debian
+  # sources it builds.
+  g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 mingw-w64-x86-64-dev lld
   wine64 dpkg-dev
   # The Windows installer, and reading the executable's resources back in its tests.
   nsis icoutils

@@ -16,8 +16,12 @@ if [ ! -s "$tls_folder/cert.pem" ]; then
     -keyout "$tls_folder/key.pem" -out "$tls_folder/cert.pem" 2>/dev/null
 fi
 # Unoptimized and without debug information: that halves the compile time on a small machine,
-# and the tests check behaviour, not speed (the benchmarks build in release mode).
-cmake -S . -B build-test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-O0 \
+# and the tests check behaviour, not speed (the benchmarks build in release mode). Every build
+# here is a unity build, eight sources to a translation unit, which parses the headers and
+# instantiates the templates once per batch and so more than halves it again; so names at file
+# scope stay unique within a target.
+unity=(-DCMAKE_UNITY_BUILD=ON)
+cmake -S . -B build-test -G Ninja "${unity[@]}" -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-O0 \
   -DQUESTRY_DASHBOARD_URL="http://127.0.0.1:${dashboard_port}/dashboard" \
   -DQUESTRY_FRONTEND_DIST="$PWD/tests/e2e/frontend" -DQUESTRY_E2E_COMMANDS=ON \
   -DQUESTRY_TEST_TLS_CERTIFICATE="$tls_folder/cert.pem"
@@ -28,7 +32,7 @@ ctest --test-dir build-test --output-on-failure --parallel "$(nproc)" "$@"
 # its seeds and kept regressions. Neither the program nor the end-to-end tests are built here;
 # unoptimized, because that halves the compile time and the checks find the same faults, with
 # line tables only, which is all a sanitizer report needs.
-cmake -S . -B build-sanitize -G Ninja -DCMAKE_CXX_COMPILER=clang++-16 -DQUESTRY_FUZZ=ON -DQUESTRY_BENCHMARKS=OFF \
+cmake -S . -B build-sanitize -G Ninja "${unity[@]}" -DCMAKE_CXX_COMPILER=clang++-16 -DQUESTRY_FUZZ=ON -DQUESTRY_BENCHMARKS=OFF \
   -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O0 -gline-tables-only" \
   -DQUESTRY_DASHBOARD_URL="http://127.0.0.1:${dashboard_port}/dashboard" -DQUESTRY_FRONTEND_DIST="$PWD/tests/e2e/frontend"
 cmake --build build-sanitize --target questry_unit_tests questry_fuzz_targets
@@ -38,7 +42,7 @@ ASAN_SYMBOLIZER_PATH=$(command -v llvm-symbolizer-16 || command -v addr2line) \
 # The Windows build with mingw-w64: the core, the program and its installer. Its unit tests run
 # under Wine, in a prefix of the build's own. The libraries come from Debian's sources, built once.
 bash tools/windows/dependencies.sh build-windows-deps
-cmake -S . -B build-windows -G Ninja -DCMAKE_TOOLCHAIN_FILE=tools/windows/mingw-w64-x86_64.cmake \
+cmake -S . -B build-windows -G Ninja "${unity[@]}" -DCMAKE_TOOLCHAIN_FILE=tools/windows/mingw-w64-x86_64.cmake \
   -DQUESTRY_WINDOWS_DEPENDENCIES="$PWD/build-windows-deps" -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-O0 \
   -DQUESTRY_DASHBOARD_URL="http://127.0.0.1:${dashboard_port}/dashboard" -DQUESTRY_FRONTEND_DIST="$PWD/tests/e2e/frontend"
 cmake --build build-windows

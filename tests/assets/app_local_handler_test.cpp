@@ -10,7 +10,7 @@ namespace {
 using Headers = std::vector<std::pair<std::string, std::string>>;
 
 constexpr std::string_view dashboard = "https://app.example.com";
-const std::string page = "<!DOCTYPE html><html><body>Connecting\xe2\x80\xa6</body></html>";
+const std::string connecting_page = "<!DOCTYPE html><html><body>Connecting\xe2\x80\xa6</body></html>";
 
 std::uint64_t no_random() {
   ADD_FAILURE() << "no nonce expected";
@@ -27,7 +27,7 @@ Headers page_headers(std::string mime) {
 }
 
 TEST(AppLocalAssets, ServesTheFallbackPageForTheRootAndForUnknownPaths) {
-  const StoreFixture fixture({{"/index.html", brotli(page)}});
+  const StoreFixture fixture({{"/index.html", brotli(connecting_page)}});
   for (const char* url : {"questry://localhost", "questry://localhost/", "questry://localhost/index.html?x=1#top",
                           "questry://localhost/index.html/", "questry://localhost/settings",
                           "questry://localhost/missing.css", "questry://localhost#top", "questry://localhost.evil/x",
@@ -35,7 +35,7 @@ TEST(AppLocalAssets, ServesTheFallbackPageForTheRootAndForUnknownPaths) {
     const auto response = answer(fixture.store(), url);
     EXPECT_EQ(response.status, 200) << url;
     EXPECT_EQ(response.headers, page_headers("text/html")) << url;
-    EXPECT_EQ(response.body, page) << url;
+    EXPECT_EQ(response.body, connecting_page) << url;
   }
 }
 
@@ -77,7 +77,7 @@ TEST(AppLocalAssets, DecodesThePathTypesByItAndRepairsOnlyHtmlBodies) {
 }
 
 TEST(AppLocalAssets, FailsWithPlainTextThatStillCarriesTheOrigin) {
-  const StoreFixture corrupt({{"/index.html", brotli(page).substr(3)}});
+  const StoreFixture corrupt({{"/index.html", brotli(connecting_page).substr(3)}});
   const StoreFixture empty({});
   const Headers failure = {{"Content-Type", "text/plain"}, {"Access-Control-Allow-Origin", std::string(dashboard)}};
   const std::tuple<const AssetStore*, const char*, const char*> cases[] = {
@@ -94,7 +94,7 @@ TEST(AppLocalAssets, FailsWithPlainTextThatStillCarriesTheOrigin) {
 }
 
 TEST(AppLocalAssets, AddsConfiguredHeadersInTheirFixedOrder) {
-  const StoreFixture fixture({{"/index.html", brotli(page)}});
+  const StoreFixture fixture({{"/index.html", brotli(connecting_page)}});
   config::SecuritySettings security;
   security.response_headers.emplace();
   security.response_headers->x_content_type_options = "nosniff";

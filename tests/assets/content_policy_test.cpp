@@ -8,7 +8,7 @@ namespace {
 using Disabled = decltype(config::SecuritySettings::disable_asset_policy_modification);
 using Map = std::map<std::string, std::vector<std::string>>;
 
-const std::string page = "<script nonce=\"__QUESTRY_SCRIPT_NONCE__\"></script>"
+const std::string nonced_page = "<script nonce=\"__QUESTRY_SCRIPT_NONCE__\"></script>"
                          "<script nonce=\"__QUESTRY_SCRIPT_NONCE__\"></script>"
                          "<style nonce=\"__QUESTRY_STYLE_NONCE__\"></style>";
 const std::vector<PolicyHash> hashes = {{PolicyHash::Kind::Style, "'sha256-st'"},
@@ -35,7 +35,7 @@ TEST(ContentPolicy, InsertsNoncesAndHashesIntoTheDirectivesItMayModify) {
        "<script nonce=\"__QUESTRY_SCRIPT_NONCE__\"></script><script nonce=\"__QUESTRY_SCRIPT_NONCE__\"></script>"
        "<style nonce=\"101\"></style>",
        "script-src 'self'; style-src 'self' 'nonce-101' 'sha256-st'"},
-      {"all untouched", "script-src 'self'; upgrade-insecure-requests", true, hashes, page,
+      {"all untouched", "script-src 'self'; upgrade-insecure-requests", true, hashes, nonced_page,
        "script-src 'self'; upgrade-insecure-requests"},
   };
   for (const auto& c : cases) {
@@ -43,7 +43,7 @@ TEST(ContentPolicy, InsertsNoncesAndHashesIntoTheDirectivesItMayModify) {
     security.content_security_policy = c.policy;
     security.disable_asset_policy_modification = c.disabled;
     std::uint64_t next = 100;
-    std::string html = page;
+    std::string html = nonced_page;
     EXPECT_EQ(apply_content_policy(security, c.hashes, [&next] { return ++next; }, html), c.expected_policy) << c.name;
     EXPECT_EQ(html, c.expected_html) << c.name;
   }
@@ -58,9 +58,9 @@ TEST(ContentPolicy, LeavesDirectivesAloneWithoutMarkersOrHashes) {
   EXPECT_EQ(html, "<p>no inline code</p>");
 
   security.content_security_policy.reset();
-  html = page;
+  html = nonced_page;
   EXPECT_EQ(apply_content_policy(security, hashes, never, html), std::nullopt);
-  EXPECT_EQ(html, page);
+  EXPECT_EQ(html, nonced_page);
 }
 
 TEST(ContentPolicy, NoncesAreTheFullRandomValueInDecimal) {

@@ -42,8 +42,8 @@ PathPlugin make_plugin(os::FolderLookup folders = folders_at_the_root({}),
                     std::move(current), "path script");
 }
 
-bridge::InvokeResponse ok(const char* text) { return bridge::InvokeResponse::ok(text); }
-bridge::InvokeResponse error(std::string_view text) { return bridge::InvokeResponse::error(text); }
+bridge::InvokeResponse path_result(const char* text) { return bridge::InvokeResponse::ok(text); }
+bridge::InvokeResponse path_error(std::string_view text) { return bridge::InvokeResponse::error(text); }
 
 TEST(PathPlugin, IsThePathModuleWithTheGivenScript) {
   PathPlugin plugin = make_plugin();
@@ -55,29 +55,29 @@ TEST(PathPlugin, IsThePathModuleWithTheGivenScript) {
 TEST(PathPlugin, AnswersEachCommandWithThePosixAlgebra) {
   PathPlugin plugin = make_plugin();
   const std::tuple<const char*, bridge::Json, bridge::InvokeResponse> cases[] = {
-      {"normalize", {{"path", "a/./b/../c/"}}, ok("a/c/")},
-      {"normalize", {{"path", "."}}, ok(".")},
-      {"join", {{"paths", {"a", "b", "..", "c"}}}, ok("a/c")},
-      {"join", {{"paths", bridge::Json::array()}}, ok(".")},
-      {"resolve", {{"paths", {"x", "../y"}}}, ok("/work/y")},
-      {"dirname", {{"path", "/dir/file.txt"}}, ok("/dir")},
-      {"dirname", {{"path", "/"}}, error("path does not have a parent")},
-      {"extname", {{"path", "/dir/file.txt"}}, ok("txt")},
-      {"extname", {{"path", "/dir/file"}}, error("path does not have an extension")},
-      {"basename", {{"path", "/dir/file.txt"}, {"ext", ".txt"}}, ok("file")},
-      {"basename", {{"path", "/dir/file.txt"}, {"ext", nullptr}}, ok("file.txt")},
-      {"basename", {{"path", "/dir/.."}}, error("path does not have a basename")},
+      {"normalize", {{"path", "a/./b/../c/"}}, path_result("a/c/")},
+      {"normalize", {{"path", "."}}, path_result(".")},
+      {"join", {{"paths", {"a", "b", "..", "c"}}}, path_result("a/c")},
+      {"join", {{"paths", bridge::Json::array()}}, path_result(".")},
+      {"resolve", {{"paths", {"x", "../y"}}}, path_result("/work/y")},
+      {"dirname", {{"path", "/dir/file.txt"}}, path_result("/dir")},
+      {"dirname", {{"path", "/"}}, path_error("path does not have a parent")},
+      {"extname", {{"path", "/dir/file.txt"}}, path_result("txt")},
+      {"extname", {{"path", "/dir/file"}}, path_error("path does not have an extension")},
+      {"basename", {{"path", "/dir/file.txt"}, {"ext", ".txt"}}, path_result("file")},
+      {"basename", {{"path", "/dir/file.txt"}, {"ext", nullptr}}, path_result("file.txt")},
+      {"basename", {{"path", "/dir/.."}}, path_error("path does not have a basename")},
       {"is_absolute", {{"path", "/dir"}}, bridge::InvokeResponse::ok(true)},
       {"is_absolute", {{"path", "dir"}}, bridge::InvokeResponse::ok(false)},
       {"normalize", bridge::Json::object(),
-       error("invalid args `path` for command `normalize`: command normalize missing required key path")},
+       path_error("invalid args `path` for command `normalize`: command normalize missing required key path")},
       {"join",
        {{"paths", "a"}},
-       error("invalid args `paths` for command `join`: [json.exception.type_error.302] type must be array, but is "
+       path_error("invalid args `paths` for command `join`: [json.exception.type_error.302] type must be array, but is "
              "string")},
       {"basename",
        {{"path", "a"}, {"ext", 1}},
-       error("invalid args `ext` for command `basename`: [json.exception.type_error.302] type must be string, but is "
+       path_error("invalid args `ext` for command `basename`: [json.exception.type_error.302] type must be string, but is "
              "number")},
   };
   for (const auto& [command, body, expected] : cases) EXPECT_EQ(call(plugin, command, body), expected) << command << body;
@@ -88,18 +88,18 @@ TEST(PathPlugin, AnswersWithTheWindowsAlgebraWhenGivenIt) {
   PathPlugin plugin(path::windows_syntax, {folders_at_the_root({}), std::string(identifier), "C:\\Questry"},
                     [] { return Result<std::string>("C:\\work"); }, "path script");
   const std::tuple<const char*, bridge::Json, bridge::InvokeResponse> cases[] = {
-      {"join", {{"paths", {"a", "b", "..", "c"}}}, ok("a\\c")},
-      {"resolve", {{"paths", {"x", "..\\y"}}}, ok("C:\\work\\y")},
+      {"join", {{"paths", {"a", "b", "..", "c"}}}, path_result("a\\c")},
+      {"resolve", {{"paths", {"x", "..\\y"}}}, path_result("C:\\work\\y")},
       {"is_absolute", {{"path", "C:\\dir"}}, bridge::InvokeResponse::ok(true)},
       {"is_absolute", {{"path", "\\dir"}}, bridge::InvokeResponse::ok(false)},
-      {"dirname", {{"path", "C:\\dir\\file.txt"}}, ok("C:\\dir")},
+      {"dirname", {{"path", "C:\\dir\\file.txt"}}, path_result("C:\\dir")},
   };
   for (const auto& [command, body, expected] : cases) EXPECT_EQ(call(plugin, command, body), expected) << command << body;
 }
 
 TEST(PathPlugin, ResolveFailsWhenTheCurrentDirectoryCannotBeRead) {
   PathPlugin plugin = make_plugin(folders_at_the_root({}), [] { return Result<std::string>(fail("No such file or directory")); });
-  EXPECT_EQ(call(plugin, "resolve", {{"paths", {"a"}}}), error("failed to read current dir: No such file or directory"));
+  EXPECT_EQ(call(plugin, "resolve", {{"paths", {"a"}}}), path_error("failed to read current dir: No such file or directory"));
 }
 
 TEST(PathPlugin, ResolvesEachBaseDirectoryFromItsSystemFolder) {
@@ -143,19 +143,19 @@ TEST(PathPlugin, ResolveDirectoryJoinsThePathAndReportsWhatItCannotFind) {
   const std::string prefix = "invalid args `directory` for command `resolve_directory`: ";
   PathPlugin plugin = make_plugin(folders_at_the_root({{os::BaseFolder::Home, "home"}}));
   const std::tuple<bridge::Json, bridge::InvokeResponse> cases[] = {
-      {{{"directory", 21}, {"path", "notes/a.txt"}}, ok("/home/notes/a.txt")},
-      {{{"directory", 21}, {"path", "/etc"}}, ok("/etc")},
-      {{{"directory", 21}, {"path", nullptr}}, ok("/home")},
-      {{{"directory", 22}}, error("unknown path")},
-      {{{"directory", 0}}, error(prefix + "invalid value: 0, expected one of: " + expected_numbers)},
-      {{{"directory", 24}}, error(prefix + "invalid value: 24, expected one of: " + expected_numbers)},
-      {bridge::Json::object(), error(prefix + "command resolve_directory missing required key directory")},
+      {{{"directory", 21}, {"path", "notes/a.txt"}}, path_result("/home/notes/a.txt")},
+      {{{"directory", 21}, {"path", "/etc"}}, path_result("/etc")},
+      {{{"directory", 21}, {"path", nullptr}}, path_result("/home")},
+      {{{"directory", 22}}, path_error("unknown path")},
+      {{{"directory", 0}}, path_error(prefix + "invalid value: 0, expected one of: " + expected_numbers)},
+      {{{"directory", 24}}, path_error(prefix + "invalid value: 24, expected one of: " + expected_numbers)},
+      {bridge::Json::object(), path_error(prefix + "command resolve_directory missing required key directory")},
   };
   for (const auto& [body, expected] : cases) EXPECT_EQ(call(plugin, "resolve_directory", body), expected) << body;
 
   PathPlugin homeless = make_plugin();
   for (int number : {1, 2, 13, 17, 21}) {
-    EXPECT_EQ(call(homeless, "resolve_directory", {{"directory", number}}), error("unknown path")) << number;
+    EXPECT_EQ(call(homeless, "resolve_directory", {{"directory", number}}), path_error("unknown path")) << number;
   }
 }
 

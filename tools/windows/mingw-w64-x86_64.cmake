@@ -13,7 +13,11 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
 # Tests of the build run under Wine, in the build's own prefix.
 set(CMAKE_CROSSCOMPILING_EMULATOR "${CMAKE_CURRENT_LIST_DIR}/wine-run;${CMAKE_BINARY_DIR}/wine-prefix")
+# Every link goes through LLVM's linker (see lld/collect2).
+set(questry_linker "-B${CMAKE_CURRENT_LIST_DIR}/lld/")
 # One executable that starts anywhere: no mingw runtime DLLs beside it. In C++23 mode g++ 12
 # defines std::type_info::operator== inline and its static libstdc++ defines it too; the two
 # are the same function, so either copy will do.
-set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -Wl,--allow-multiple-definition")
+set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -Wl,--allow-multiple-definition ${questry_linker}")
+set(CMAKE_SHARED_LINKER_FLAGS_INIT "${questry_linker}")
+set(CMAKE_MODULE_LINKER_FLAGS_INIT "${questry_linker}")

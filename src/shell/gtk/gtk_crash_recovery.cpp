@@ -20,7 +20,7 @@ CrashRecovery* recovery_of(WebKitWebView* view) {
 }
 
 // The crash page runs no script, so a link followed from it is the user's Retry.
-gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
+gboolean on_crash_page_navigation(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
                           gpointer data) {
   auto* recovery = static_cast<CrashRecovery*>(data);
   if (!recovery->showing_crash_page || type != WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION) return FALSE;
@@ -38,7 +38,7 @@ gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKit
 
 void watch_crash_recovery(WebKitWebView* view) {
   auto* recovery = attach_state<CrashRecovery>(view, recovery_key);
-  g_signal_connect(view, "decide-policy", G_CALLBACK(on_decide_policy), recovery);
+  g_signal_connect(view, "decide-policy", G_CALLBACK(on_crash_page_navigation), recovery);
 }
 
 void recover_from_crash(WebKitWebView* view) {

@@ -67,7 +67,7 @@ void ask(WebKitWebView* view, ExternalSchemes* routing, const std::string& uri) 
 }
 
 // Connected after the web view's own decision, so only navigations the shell allowed arrive.
-gboolean on_decide_policy(WebKitWebView* view, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
+gboolean on_external_scheme_navigation(WebKitWebView* view, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
                           gpointer data) {
   if (type != WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION) return FALSE;
   auto* routing = static_cast<ExternalSchemes*>(data);
@@ -91,7 +91,7 @@ gboolean on_decide_policy(WebKitWebView* view, WebKitPolicyDecision* decision, W
 }
 
 // A question belongs to the page that asked it.
-void on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer data) {
+void on_external_scheme_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer data) {
   if (event == WEBKIT_LOAD_COMMITTED) close_bar(static_cast<ExternalSchemes*>(data));
 }
 
@@ -100,8 +100,8 @@ void on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer data) {
 void route_external_schemes(WebKitWebView* view, std::vector<std::string> app_schemes) {
   auto* routing = attach_state<ExternalSchemes>(view, routing_key);
   routing->rules = SchemeRules{std::move(app_schemes), file_system_schemes()};
-  g_signal_connect(view, "decide-policy", G_CALLBACK(on_decide_policy), routing);
-  g_signal_connect(view, "load-changed", G_CALLBACK(on_load_changed), routing);
+  g_signal_connect(view, "decide-policy", G_CALLBACK(on_external_scheme_navigation), routing);
+  g_signal_connect(view, "load-changed", G_CALLBACK(on_external_scheme_load_changed), routing);
 }
 
 }  // namespace questry::shell::gtk

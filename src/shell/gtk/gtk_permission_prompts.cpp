@@ -165,7 +165,7 @@ gboolean on_query_permission_state(WebKitWebView* view, WebKitPermissionStateQue
 }
 
 // A new document: questions its predecessor asked have nobody left to answer for.
-void on_load_changed(WebKitWebView* view, WebKitLoadEvent load_event, gpointer) {
+void on_prompting_document_replaced(WebKitWebView* view, WebKitLoadEvent load_event, gpointer) {
   if (load_event != WEBKIT_LOAD_COMMITTED) return;
   const auto bars = state_of<OpenPrompts>(view, prompts_key)->bars;
   for (GtkWidget* bar : bars) gtk_widget_destroy(bar);
@@ -187,7 +187,7 @@ void ask_permissions(WebKitWebView* view) {
   attach_state<OpenPrompts>(view, prompts_key);
   g_signal_connect(view, "permission-request", G_CALLBACK(on_permission_request), nullptr);
   g_signal_connect(view, "query-permission-state", G_CALLBACK(on_query_permission_state), nullptr);
-  g_signal_connect(view, "load-changed", G_CALLBACK(on_load_changed), nullptr);
+  g_signal_connect(view, "load-changed", G_CALLBACK(on_prompting_document_replaced), nullptr);
 }
 
 }  // namespace questry::shell::gtk

@@ -5,7 +5,7 @@
 namespace questry::shell::gtk {
 namespace {
 
-constexpr const char* answer_key = "questry-question-answer";
+constexpr const char* question_answer_key = "questry-question-answer";
 
 struct Answer {
   std::function<void(Reply)> give;
@@ -13,7 +13,7 @@ struct Answer {
 
 // Taken once: whichever comes first, a button or the bar's end, answers.
 void answer_once(GtkWidget* bar, Reply reply) {
-  Answer* answer = state_of<Answer>(bar, answer_key);
+  Answer* answer = state_of<Answer>(bar, question_answer_key);
   if (!answer || !answer->give) return;
   const auto give = std::move(answer->give);
   answer->give = nullptr;
@@ -21,7 +21,7 @@ void answer_once(GtkWidget* bar, Reply reply) {
 }
 
 void on_button(GtkButton* button, gpointer bar) {
-  const auto reply = static_cast<Reply>(GPOINTER_TO_INT(g_object_get_data(G_OBJECT(button), answer_key)));
+  const auto reply = static_cast<Reply>(GPOINTER_TO_INT(g_object_get_data(G_OBJECT(button), question_answer_key)));
   answer_once(GTK_WIDGET(bar), reply);
   // The click took the keys to the button; answered, they go back to the page under the bar.
   GtkWidget* overlay = gtk_widget_get_ancestor(GTK_WIDGET(bar), GTK_TYPE_OVERLAY);
@@ -36,14 +36,14 @@ void on_bar_destroy(GtkWidget* bar, gpointer) { answer_once(bar, Reply::Unanswer
 void add_answer_button(GtkWidget* bar, const char* label, Reply reply, const char* style_class) {
   GtkWidget* button = gtk_button_new_with_label(label);
   gtk_style_context_add_class(gtk_widget_get_style_context(button), style_class);
-  g_object_set_data(G_OBJECT(button), answer_key, GINT_TO_POINTER(static_cast<int>(reply)));
+  g_object_set_data(G_OBJECT(button), question_answer_key, GINT_TO_POINTER(static_cast<int>(reply)));
   g_signal_connect(button, "clicked", G_CALLBACK(on_button), bar);
   gtk_box_pack_end(GTK_BOX(bar), button, FALSE, FALSE, 0);
 }
 
 GtkWidget* bar_with_text(const std::string& text, std::function<void(Reply reply)> answer) {
   GtkWidget* bar = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 8);
-  attach_state<Answer>(bar, answer_key)->give = std::move(answer);
+  attach_state<Answer>(bar, question_answer_key)->give = std::move(answer);
   g_signal_connect(bar, "destroy", G_CALLBACK(on_bar_destroy), nullptr);
   GtkWidget* label = gtk_label_new(text.c_str());
   gtk_label_set_line_wrap(GTK_LABEL(label), TRUE);

@@ -5,11 +5,11 @@
 namespace questry::shell::gtk {
 namespace {
 
-constexpr const char* answer_key = "questry-save-answer";
+constexpr const char* save_answer_key = "questry-save-answer";
 
 // The answer, taken once: the dialog goes away after it.
 void answer_once(GtkWidget* dialog, std::optional<std::filesystem::path> chosen) {
-  auto* answer = state_of<SaveAnswer>(dialog, answer_key);
+  auto* answer = state_of<SaveAnswer>(dialog, save_answer_key);
   if (!answer || !*answer) return;
   const SaveAnswer taken = std::move(*answer);
   *answer = nullptr;
@@ -43,7 +43,7 @@ void ask_where_to_save(GtkWindow* parent, const std::filesystem::path& folder, c
   gtk_file_chooser_set_local_only(chooser, TRUE);
   if (!folder.empty()) gtk_file_chooser_set_current_folder(chooser, folder.c_str());
   gtk_file_chooser_set_current_name(chooser, name.c_str());
-  *attach_state<SaveAnswer>(dialog, answer_key) = std::move(answer);
+  *attach_state<SaveAnswer>(dialog, save_answer_key) = std::move(answer);
   g_signal_connect(dialog, "response", G_CALLBACK(on_response), nullptr);
   g_signal_connect(dialog, "destroy", G_CALLBACK(on_destroy), nullptr);
   gtk_widget_show(dialog);

@@ -15,22 +15,22 @@ namespace {
 using Kind = EventTarget::Kind;
 using Evaluated = RecordingWebviews::Evaluated;
 
-const EventTarget any{Kind::Any, ""};
+const EventTarget any_target{Kind::Any, ""};
 
 TEST(EventBusTest, NumbersListenersFromZeroAndDefinesThemInTheCallingWebview) {
   RecordingWebviews webviews({"a", "b"});
   EventBus bus(webviews);
-  EXPECT_EQ(bus.listen("a", 0, "e", any, 7), 0u);
+  EXPECT_EQ(bus.listen("a", 0, "e", any_target, 7), 0u);
   EXPECT_EQ(bus.listen("b", 0, "e", {Kind::Window, "main"}, 8), 1u);
-  EXPECT_EQ(bus.listen("a", 0, "f", any, 9), 2u);
-  EXPECT_EQ(webviews.take(), (std::vector<Evaluated>{{"a", listen_script("e", any, 0, 7)},
+  EXPECT_EQ(bus.listen("a", 0, "f", any_target, 9), 2u);
+  EXPECT_EQ(webviews.take(), (std::vector<Evaluated>{{"a", listen_script("e", any_target, 0, 7)},
                                                      {"b", listen_script("e", {Kind::Window, "main"}, 1, 8)},
-                                                     {"a", listen_script("f", any, 2, 9)}}));
+                                                     {"a", listen_script("f", any_target, 2, 9)}}));
 
   // A refused name registers nothing and uses up no id.
-  EXPECT_FALSE(bus.listen("a", 0, "a b", any, 1));
+  EXPECT_FALSE(bus.listen("a", 0, "a b", any_target, 1));
   EXPECT_TRUE(webviews.take().empty());
-  EXPECT_EQ(bus.listen("a", 0, "e", any, 1), 3u);
+  EXPECT_EQ(bus.listen("a", 0, "e", any_target, 1), 3u);
 }
 
 TEST(EventBusTest, ListenersOnManyThreadsGetDistinctIds) {
@@ -43,7 +43,7 @@ TEST(EventBusTest, ListenersOnManyThreadsGetDistinctIds) {
     std::vector<std::jthread> workers;
     for (auto& mine : ids) {
       workers.emplace_back([&bus, &mine] {
-        for (std::uint32_t i = 0; i < per_thread; ++i) mine.push_back(*bus.listen("w", 0, "e", any, 0));
+        for (std::uint32_t i = 0; i < per_thread; ++i) mine.push_back(*bus.listen("w", 0, "e", any_target, 0));
       });
     }
   }
@@ -58,8 +58,8 @@ TEST(EventBusTest, ListenersOnManyThreadsGetDistinctIds) {
 TEST(EventBusTest, UnlistenDropsOnlyThatListenerAndIgnoresUnknownOnes) {
   RecordingWebviews webviews({"w"});
   EventBus bus(webviews);
-  ASSERT_TRUE(bus.listen("w", 0, "e", any, 1));
-  ASSERT_TRUE(bus.listen("w", 0, "e", any, 2));
+  ASSERT_TRUE(bus.listen("w", 0, "e", any_target, 1));
+  ASSERT_TRUE(bus.listen("w", 0, "e", any_target, 2));
   bus.unlisten("w", "e", 99);
   bus.unlisten("w", "other", 0);
   bus.unlisten("nobody", "e", 0);
@@ -78,8 +78,8 @@ TEST(EventBusTest, EmitsOnlyToLiveWebviewsWithTheNameAndTheirPayloadAsJson) {
   RecordingWebviews webviews({"a", "b", "c"});
   EventBus bus(webviews);
   ASSERT_TRUE(bus.listen("a", 0, "e", {Kind::App, ""}, 1));
-  ASSERT_TRUE(bus.listen("b", 0, "e", any, 1));
-  ASSERT_TRUE(bus.listen("c", 0, "f", any, 1));
+  ASSERT_TRUE(bus.listen("b", 0, "e", any_target, 1));
+  ASSERT_TRUE(bus.listen("c", 0, "f", any_target, 1));
   webviews.set_live({"b", "c"});
   webviews.take();
 
@@ -96,7 +96,7 @@ TEST(EventBusTest, OnlyAWindowListenerOfCloseRequestedBlocksTheClose) {
   const Case cases[] = {
       {"bridge://close-requested", {Kind::Window, "main"}, true},
       {"bridge://close-requested", {Kind::WebviewWindow, "main"}, true},
-      {"bridge://close-requested", any, false},
+      {"bridge://close-requested", any_target, false},
       {"bridge://close-requested", {Kind::AnyLabel, "main"}, false},
       {"bridge://close-requested", {Kind::Webview, "main"}, false},
       {"bridge://close-requested", {Kind::Window, "other"}, false},
@@ -114,7 +114,7 @@ TEST(EventBusTest, ANewDocumentDropsTheRegistrationsOfTheOldOne) {
   RecordingWebviews webviews({"w", "side"});
   EventBus bus(webviews);
   ASSERT_TRUE(bus.listen("w", 0, "bridge://close-requested", {Kind::Window, "main"}, 1));
-  ASSERT_TRUE(bus.listen("side", 0, "e", any, 1));
+  ASSERT_TRUE(bus.listen("side", 0, "e", any_target, 1));
   bus.forget_webview_document("side");
   EXPECT_TRUE(bus.close_blocked("main"));
 

@@ -49,7 +49,7 @@ class FileDrag final : public IDataObject {
 };
 
 // A window at a known place, so screen points map to known client points.
-class Win32WindowDrop : public testing::Test {
+class Win32WindowDrop : public ::testing::Test {
  protected:
   void SetUp() override {
     window_ = CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 100, 50, 400, 300, nullptr, nullptr, nullptr,

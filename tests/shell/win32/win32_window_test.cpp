@@ -24,7 +24,7 @@ config::WindowSettings main_window_settings() {
   return settings;
 }
 
-class Win32Window : public testing::Test {
+class Win32Window : public ::testing::Test {
  protected:
   static void SetUpTestSuite() { Win32NativeWindow::register_classes(); }
   void SetUp() override { ASSERT_TRUE(window.valid()) << "no window: is there a display?"; }

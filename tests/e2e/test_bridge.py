@@ -144,6 +144,22 @@ class LargeValues(ProgramTest):
         self.assertEqual(stream["total"], 4)
         self.assertEqual(sorted(stream["seen"]), [[i, 9000] for i in range(4)])
 
+    def test_a_page_callback_that_throws_stops_none_of_the_messages_after_it(self):
+        # Hundreds at once, so they wait for the engine and go on together; each throws.
+        self.start_local("""
+            const seen = new Set();
+            let total = null;
+            const id = B.transformCallback((message) => {
+              if (message.end) total = message.index; else seen.add(message.index);
+              if (total !== null && seen.size === total) report({kind: 'stream', total, seen: [...seen].sort((a, b) => a - b)});
+              throw new Error('the page fails on message ' + message.index);
+            });
+            B.invoke('plugin:e2e|stream', {channel: '__CHANNEL__:' + id, count: 500, size: 4});
+        """)
+        stream = self.report("stream")
+        self.assertEqual(stream["total"], 500)
+        self.assertEqual(stream["seen"], list(range(500)))
+
 
 if __name__ == "__main__":
     unittest.main()

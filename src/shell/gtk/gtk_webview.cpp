@@ -160,14 +160,17 @@ void GtkNativeWebview::evaluate_script(std::uint64_t document, const std::string
 
 void GtkNativeWebview::evaluate_script_ahead(std::uint64_t document, const std::string& script) {
   scripts_.push_ahead();
-  hand_to_engine({document, script});
+  hand_to_engine({document, {script}});
 }
 
-// Through the web-process extension, which runs it in that document only if its frame still
-// shows it: an answer never lands in a document that did not ask for it.
-void GtkNativeWebview::hand_to_engine(const PageScript& script) {
+// Through the web-process extension, which runs each script in that document only if its
+// frame still shows it: an answer never lands in a document that did not ask for it.
+void GtkNativeWebview::hand_to_engine(const ScriptBatch& batch) {
   if (!webview_) return;
-  GVariant* parameters = g_variant_new("(ts)", static_cast<guint64>(script.document), script.text.c_str());
+  GVariantBuilder scripts;
+  g_variant_builder_init(&scripts, G_VARIANT_TYPE_STRING_ARRAY);
+  for (const std::string& script : batch.scripts) g_variant_builder_add(&scripts, "s", script.c_str());
+  GVariant* parameters = g_variant_new("(tas)", static_cast<guint64>(batch.document), &scripts);
   webkit_web_view_send_message_to_page(webview_, webkit_user_message_new("evaluate", parameters), nullptr,
                                        on_evaluated, nullptr);
 }

@@ -33,7 +33,7 @@ class GtkNativeWebview final : public NativeWebview {
   void serve(WebKitURISchemeRequest* request) const;
 
  private:
-  void hand_to_engine(const PageScript& script);
+  void hand_to_engine(const ScriptBatch& batch);
   static void on_evaluated(GObject* view, GAsyncResult* result, gpointer);
   static gboolean on_user_message(WebKitWebView*, WebKitUserMessage* message, gpointer self);
   static gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
@@ -64,8 +64,9 @@ class GtkNativeWebview final : public NativeWebview {
   WebviewEventHandler on_event_;
   NavigationDecider decide_navigation_;
   std::map<std::string, ProtocolHandler> protocols_;
-  // Few enough that a script sent ahead waits for little, enough to keep the engine busy.
-  ScriptQueue scripts_{128};
+  // At most 128 scripts in the engine, as four batches of 32: few enough that a script sent
+  // ahead waits for little, enough that the web process always has the next batch at hand.
+  ScriptQueue scripts_{4, 32};
 
   // GTK reports a drag as motions, data, a leave and a drop, with the leave coming just
   // before the drop; the leave is held back until it is clear no drop follows.

@@ -227,18 +227,23 @@ JSCValue* answer_function(JSCContext* bridge_context) {
 gboolean on_page_message(WebKitWebPage* page, WebKitUserMessage* message, gpointer) {
   GVariant* parameters = webkit_user_message_get_parameters(message);
   if (g_strcmp0(webkit_user_message_get_name(message), "evaluate") != 0 || !parameters ||
-      !g_variant_is_of_type(parameters, G_VARIANT_TYPE("(ts)"))) {
+      !g_variant_is_of_type(parameters, G_VARIANT_TYPE("(tas)"))) {
     return FALSE;
   }
   guint64 document = 0;
-  const gchar* script = nullptr;
-  g_variant_get(parameters, "(t&s)", &document, &script);
+  GVariantIter* scripts = nullptr;
+  g_variant_get(parameters, "(tas)", &document, &scripts);
   if (JSCContext* context = document_context(page, document)) {
-    g_object_unref(jsc_context_evaluate(context, script, -1));
-    jsc_context_clear_exception(context);
+    // Each on its own: one that throws stops none after it.
+    const gchar* script = nullptr;
+    while (g_variant_iter_next(scripts, "&s", &script)) {
+      g_object_unref(jsc_context_evaluate(context, script, -1));
+      jsc_context_clear_exception(context);
+    }
     g_object_unref(context);
   }
-  // The host hands over the next script once this one ran, whether or not it could.
+  g_variant_iter_free(scripts);
+  // The host hands over the next batch once this one ran, whether or not it could.
   webkit_user_message_send_reply(message, webkit_user_message_new("evaluated", nullptr));
   return TRUE;
 }

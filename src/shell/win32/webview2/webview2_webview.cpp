@@ -401,16 +401,16 @@ void WebView2Webview::evaluate_script(std::uint64_t document, const std::string&
 
 void WebView2Webview::evaluate_script_ahead(std::uint64_t document, const std::string& script) {
   scripts_.push_ahead();
-  hand_to_engine({document, script});
+  hand_to_engine({document, {script}});
 }
 
-void WebView2Webview::hand_to_engine(PageScript script) {
+void WebView2Webview::hand_to_engine(ScriptBatch batch) {
   // A script whose document is gone ends at once and the next one takes its turn: a loop, not
-  // a call per script, however many wait.
-  while (!start_script(script)) {
+  // a call per script, however many wait. Batches hold one script here (see scripts_).
+  while (!start_script({batch.document, std::move(batch.scripts.front())})) {
     auto next = scripts_.finished();
     if (!next) return;
-    script = std::move(*next);
+    batch = std::move(*next);
   }
 }
 

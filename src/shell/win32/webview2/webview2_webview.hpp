@@ -44,7 +44,7 @@ class WebView2Webview final : public NativeWebview {
   void report_message(ICoreWebView2WebMessageReceivedEventArgs* args, std::uint64_t document);
   void serve(ICoreWebView2WebResourceRequestedEventArgs* args);
   void watch_frame(ICoreWebView2Frame* frame);
-  void hand_to_engine(PageScript script);
+  void hand_to_engine(ScriptBatch batch);
   // False when the script's document cannot take it.
   bool start_script(const PageScript& script);
   void emit(const WebviewEvent& event) const;
@@ -61,7 +61,8 @@ class WebView2Webview final : public NativeWebview {
   std::uint64_t next_frame_ = 1;
   // Requests whose URL starts "http://<name>.localhost", with the handler of that protocol.
   std::vector<std::pair<std::string, ProtocolHandler>> protocols_;
-  ScriptQueue scripts_{128};
+  // One script per ExecuteScript: each runs on its own, so one that throws stops no other.
+  ScriptQueue scripts_{128, 1};
   // Answers come back from any thread, posted; they find out here whether the view still is.
   std::shared_ptr<WebView2Webview*> self_;
 };

@@ -40,3 +40,4 @@ if(QUESTRY_E2E_COMMANDS)
   target_compile_definitions(varnel-questry PRIVATE QUESTRY_E2E_COMMANDS)
 endif()
 
+include(tools/linux/install.cmake)

@@ -18,6 +18,8 @@ packages=(
   wine64 dpkg-dev
   # The Windows installer, and reading the executable's resources back in its tests.
   nsis icoutils
+  # The Debian package: its validators and lintian.
+  desktop-file-utils appstream lintian
 )
 
 missing=()

@@ -2,6 +2,7 @@
 
 #include <gtk/gtk.h>
 
+#include "config/built_in.hpp"
 #include "os/environment.hpp"
 #include "os/known_folders.hpp"
 #include "os/random.hpp"
@@ -38,13 +39,18 @@ gboolean run_posted_slice(gpointer data) {
 
 constexpr const char* extension_file = "libquestry-web-extension.so";
 
-// The extension is built beside the executable, in "web-extension/".
-std::filesystem::path extension_folder_beside_executable() { return os::executable_folder() / "web-extension"; }
+// A build folder has the extension beside the executable, in "web-extension/"; an installed
+// program has it in its private library folder, the same way from bin/ under any prefix.
+std::filesystem::path extension_folder_of_executable() {
+  const auto executable = os::executable_folder();
+  if (auto built = executable / "web-extension"; std::filesystem::exists(built / extension_file)) return built;
+  return (executable / QUESTRY_INSTALLED_EXTENSION_FOLDER).lexically_normal();
+}
 
 }  // namespace
 
 GtkPlatform::GtkPlatform()
-    : extension_folder_(extension_folder_beside_executable()), web_contexts_(extension_folder_, *this) {}
+    : extension_folder_(extension_folder_of_executable()), web_contexts_(extension_folder_, *this) {}
 
 void GtkPlatform::fill_random(std::span<std::uint8_t> bytes) { os::fill_random(bytes); }
 
@@ -58,9 +64,14 @@ void GtkPlatform::show_missing_engine_dialog() { run_missing_engine_dialog(); }
 
 Result<void> GtkPlatform::init_event_loop() {
   gdk_set_allowed_backends("x11");
+  // The windows' class is the package's name, however the executable was started: the
+  // desktop entry's StartupWMClass names it. GTK sets its own class while it starts.
+  const std::string program(config::package_name);
+  g_set_prgname(program.c_str());
   if (!gtk_init_check(nullptr, nullptr)) {
     return fail("cannot open display: " + os::environment_variable("DISPLAY").value_or("(DISPLAY is not set)"));
   }
+  gdk_set_program_class(program.c_str());
   return {};
 }
 

@@ -101,8 +101,8 @@ function channelTransfer(raw) {
 finish(measure(PARAMS, call, fetchBig, {channel: channelTransfer(true), json_channel: channelTransfer(false)}));
 """
 
-# Runs in the floor, on a loopback page: raw fetches to its scheme, or raw message +
-# evaluate round trips.
+# Runs in the floor, on a loopback page: raw fetches to its scheme, raw message + evaluate
+# round trips, or messages answered by their reply.
 FLOOR_PROBE = """
 // With `headers`, each fetch carries the four headers every bridge request carries.
 const BRIDGE_HEADERS = {'Content-Type': 'application/json', 'Bridge-Callback': '1234567890',
@@ -116,8 +116,9 @@ window.__floorAnswer = () => waiting.shift()();
 function messageCall() {
   return new Promise((resolve) => { waiting.push(resolve); window.webkit.messageHandlers.floor.postMessage('{}'); });
 }
+function replyCall() { return window.webkit.messageHandlers.floorReply.postMessage('{}'); }
 function fetchBig() { return fetch('floor://localhost/big').then((r) => r.arrayBuffer()).then((b) => b.byteLength); }
-finish(measure(PARAMS, PARAMS.message ? messageCall : fetchCall, fetchBig, {}));
+finish(measure(PARAMS, PARAMS.reply ? replyCall : PARAMS.message ? messageCall : fetchCall, fetchBig, {}));
 """
 
 FLOOR_PAGE = """<!doctype html><meta charset="utf-8"><title>floor probe</title>

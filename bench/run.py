@@ -165,7 +165,7 @@ def run(options):
     bench = Bench(options)
     raw = {"start_up": {"program": [], "floor": []}, "requests": {"program": [], "floor": []},
            "messages": {"program": [], "floor": []}, "transfers": {"program": [], "floor": []},
-           "floor_requests_with_headers": []}
+           "floor_requests_with_headers": [], "floor_replies": []}
     try:
         for subject in bench.pairs(options.rounds):
             raw["start_up"][subject.name].append(bench.start_up(subject))
@@ -176,6 +176,7 @@ def run(options):
             if subject is bench.floor:
                 raw["floor_requests_with_headers"].append(
                     bench.page_run(subject, dict(calls, headers=1), message_transport=False))
+                raw["floor_replies"].append(bench.page_run(subject, dict(calls, reply=1), message_transport=False))
             raw["transfers"][subject.name].append(
                 bench.page_run(subject, {"transfers": options.transfers}, message_transport=False))
     finally:
@@ -248,6 +249,13 @@ def summarize(raw):
     add("invoke request transport: median per call, against a floor fetch with the same four headers", "µs",
         field("requests", "program", "sequential", "median_us"),
         [entry["sequential"]["median_us"] for entry in raw["floor_requests_with_headers"]], None)
+    # The round trip the engine settles by itself: a message whose reply settles the page's promise.
+    for section, name in (("requests", "request transport"), ("messages", "message transport")):
+        add("invoke %s: median per call, against a floor message answered by its reply" % name, "µs",
+            field(section, "program", "sequential", "median_us"),
+            [entry["sequential"]["median_us"] for entry in raw["floor_replies"]], None)
+        add("invoke %s: burst of concurrent calls, against a floor message answered by its reply" % name, "ms",
+            field(section, "program", "burst", "ms"), [entry["burst"]["ms"] for entry in raw["floor_replies"]], None)
     add("10 MB result over the request transport", "MB/s", field("transfers", "program", "transfer", "median_mb_s"),
         field("transfers", "floor", "transfer", "median_mb_s"), 0.8, lower=False)
     add("10 MB channel message of bytes (parked and fetched)", "MB/s",

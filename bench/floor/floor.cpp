@@ -1,12 +1,14 @@
 // The bare engine doing the program's work and nothing more: one window of the program's size,
 // one web view, one custom scheme answering a fixed body, one script message handler that
-// answers by evaluating script. The benchmarks compare the program with it.
+// answers by evaluating script, and one that answers with the message's reply, a round trip
+// the engine settles by itself. The benchmarks compare the program with it.
 //
 //   questry-bench-floor <start url>
 //
 // floor://localhost/big answers 10,000,000 bytes; any other floor:// path answers "1.0.0" as
 // JSON. A message posted to window.webkit.messageHandlers.floor is handed back to the page as
-// window.__floorAnswer(<message>).
+// window.__floorAnswer(<message>). A message posted to window.webkit.messageHandlers.floorReply
+// settles its promise with the message itself.
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
@@ -54,6 +56,12 @@ void on_message(WebKitUserContentManager*, WebKitJavascriptResult* message, gpoi
                                       nullptr, nullptr);
 }
 
+gboolean on_message_with_reply(WebKitUserContentManager*, JSCValue* message, WebKitScriptMessageReply* reply,
+                               gpointer) {
+  webkit_script_message_reply_return_value(reply, message);
+  return TRUE;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -78,6 +86,9 @@ int main(int argc, char** argv) {
   WebKitUserContentManager* messages = webkit_web_view_get_user_content_manager(WEBKIT_WEB_VIEW(view));
   g_signal_connect(messages, "script-message-received::floor", G_CALLBACK(on_message), view);
   webkit_user_content_manager_register_script_message_handler(messages, "floor");
+  g_signal_connect(messages, "script-message-with-reply-received::floorReply", G_CALLBACK(on_message_with_reply),
+                   nullptr);
+  webkit_user_content_manager_register_script_message_handler_with_reply(messages, "floorReply", nullptr);
 
   gtk_container_add(GTK_CONTAINER(window), view);
   webkit_web_view_load_uri(WEBKIT_WEB_VIEW(view), argv[1]);

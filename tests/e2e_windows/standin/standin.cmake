@@ -32,6 +32,8 @@ set_target_properties(webview2_standin PROPERTIES OUTPUT_NAME WebView2Loader PRE
 target_include_directories(webview2_standin PRIVATE "${PROJECT_SOURCE_DIR}/src" "${standin_folder}" "${CMAKE_CURRENT_BINARY_DIR}/standin")
 target_link_libraries(webview2_standin PRIVATE nlohmann_json::nlohmann_json ole32 shlwapi ws2_32 user32 uuid)
 target_link_options(webview2_standin PRIVATE -static -Wl,--allow-multiple-definition)
+# The socket header must come before windows.h, which a unity batch cannot promise.
+set_source_files_properties(${standin_folder}/control_server.cpp PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
 
 # Its own check: a tiny host drives it, in process and over the control connection.
 add_executable(standin_check "${standin_folder}/standin_check.cpp")

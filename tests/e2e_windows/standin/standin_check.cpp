@@ -15,12 +15,14 @@
 #include <string>
 #include <thread>
 #include <vector>
+#include "com_object.hpp"
 #include "shell/win32/webview2/webview2_interfaces.hpp"
 
 namespace {
 
 using Microsoft::WRL::ComPtr;
 using nlohmann::json;
+using standin::adopt;
 
 constexpr u_short control_port = 47690;
 std::atomic<int> live_host_objects{0};
@@ -30,12 +32,28 @@ struct EnvironmentCreatedHandler : public IUnknown {
   virtual HRESULT STDMETHODCALLTYPE Invoke(HRESULT result, ICoreWebView2Environment* environment) = 0;
 };
 
-// A host handler around a function; each counts itself, so a leak in the engine shows.
+// The reference count of the check's own objects. Each counts itself among the live ones, so a
+// reference the engine keeps shows as a leak.
+class HostObject {
+ protected:
+  HostObject() { ++live_host_objects; }
+  virtual ~HostObject() { --live_host_objects; }
+  ULONG add_reference() { return ++references_; }
+  ULONG release_reference() {
+    const ULONG left = --references_;
+    if (left == 0) delete this;
+    return left;
+  }
+
+ private:
+  std::atomic<ULONG> references_{1};
+};
+
+// A host handler around a function.
 template <class Interface, class... Arguments>
-class Handler final : public Interface {
+class Handler final : public Interface, private HostObject {
  public:
-  explicit Handler(std::function<HRESULT(Arguments...)> invoke) : invoke_(std::move(invoke)) { ++live_host_objects; }
-  ~Handler() { --live_host_objects; }
+  explicit Handler(std::function<HRESULT(Arguments...)> invoke) : invoke_(std::move(invoke)) {}
   static ComPtr<Handler> make(std::function<HRESULT(Arguments...)> invoke) {
     return adopt(new Handler(std::move(invoke)));
   }
@@ -46,25 +64,12 @@ class Handler final : public Interface {
     AddRef();
     return S_OK;
   }
-  ULONG STDMETHODCALLTYPE AddRef() override { return ++references_; }
-  ULONG STDMETHODCALLTYPE Release() override {
-    ULONG left = --references_;
-    if (left == 0) delete this;
-    return left;
-  }
+  ULONG STDMETHODCALLTYPE AddRef() override { return add_reference(); }
+  ULONG STDMETHODCALLTYPE Release() override { return release_reference(); }
 
  private:
   std::function<HRESULT(Arguments...)> invoke_;
-  std::atomic<ULONG> references_{1};
 };
-
-// Takes over a fresh object's reference (mingw-w64's ComPtr::Attach adds one of its own).
-template <class Interface>
-ComPtr<Interface> adopt(Interface* fresh) {
-  ComPtr<Interface> held(fresh);
-  if (fresh) fresh->Release();
-  return held;
-}
 
 LPWSTR task_copy(const std::wstring& text) {
   auto* copy = static_cast<LPWSTR>(CoTaskMemAlloc((text.size() + 1) * sizeof(wchar_t)));
@@ -73,10 +78,8 @@ LPWSTR task_copy(const std::wstring& text) {
 }
 
 // Options answering three of the options interfaces, as a host may.
-class Options final : public ICoreWebView2EnvironmentOptions, public ICoreWebView2EnvironmentOptions6, public ICoreWebView2EnvironmentOptions8 {
+class Options final : public ICoreWebView2EnvironmentOptions, public ICoreWebView2EnvironmentOptions6, public ICoreWebView2EnvironmentOptions8, private HostObject {
  public:
-  Options() { ++live_host_objects; }
-  ~Options() { --live_host_objects; }
   HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** object) override {
     if (IsEqualIID(iid, IID_IUnknown) || IsEqualIID(iid, IID_ICoreWebView2EnvironmentOptions)) {
       *object = static_cast<ICoreWebView2EnvironmentOptions*>(this);
@@ -91,12 +94,8 @@ class Options final : public ICoreWebView2EnvironmentOptions, public ICoreWebVie
     AddRef();
     return S_OK;
   }
-  ULONG STDMETHODCALLTYPE AddRef() override { return ++references_; }
-  ULONG STDMETHODCALLTYPE Release() override {
-    ULONG left = --references_;
-    if (left == 0) delete this;
-    return left;
-  }
+  ULONG STDMETHODCALLTYPE AddRef() override { return add_reference(); }
+  ULONG STDMETHODCALLTYPE Release() override { return release_reference(); }
   HRESULT STDMETHODCALLTYPE get_AdditionalBrowserArguments(LPWSTR* value) override { *value = task_copy(L"--disable-features=Sync"); return S_OK; }
   HRESULT STDMETHODCALLTYPE put_AdditionalBrowserArguments(LPCWSTR) override { return E_NOTIMPL; }
   HRESULT STDMETHODCALLTYPE get_Language(LPWSTR* value) override { *value = task_copy(L"de-DE"); return S_OK; }
@@ -111,7 +110,6 @@ class Options final : public ICoreWebView2EnvironmentOptions, public ICoreWebVie
   HRESULT STDMETHODCALLTYPE put_ScrollBarStyle(COREWEBVIEW2_SCROLLBAR_STYLE) override { return E_NOTIMPL; }
 
  private:
-  std::atomic<ULONG> references_{1};
 };
 
 // Pumps the UI thread's messages until the condition holds; the engine answers only while it pumps.

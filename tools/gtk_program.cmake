@@ -20,7 +20,8 @@ endif()
 # attests each document's own origin.
 pkg_check_modules(WEBKIT_EXTENSION REQUIRED IMPORTED_TARGET webkit2gtk-web-extension-4.1)
 add_library(questry-web-extension MODULE src/shell/gtk/web_extension/ipc_extension.cpp
-            src/shell/gtk/web_extension/document_binding.cpp src/shell/gtk/web_extension/page_channel.cpp)
+            src/shell/gtk/web_extension/document_binding.cpp src/shell/gtk/web_extension/page_channel.cpp
+            src/shell/gtk/web_extension/script_batch.cpp)
 target_link_libraries(questry-web-extension PRIVATE PkgConfig::WEBKIT_EXTENSION)
 questry_unsanitized(questry-web-extension)
 set_target_properties(questry-web-extension PROPERTIES

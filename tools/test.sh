@@ -35,7 +35,7 @@ ctest --test-dir build-test --output-on-failure --parallel "$(nproc)" "$@"
 cmake -S . -B build-sanitize -G Ninja "${unity[@]}" -DCMAKE_CXX_COMPILER=clang++-16 -DQUESTRY_FUZZ=ON -DQUESTRY_BENCHMARKS=OFF \
   -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O0 -gline-tables-only" \
   -DQUESTRY_DASHBOARD_URL="http://127.0.0.1:${dashboard_port}/dashboard" -DQUESTRY_FRONTEND_DIST="$PWD/tests/e2e/frontend"
-cmake --build build-sanitize --target questry_unit_tests questry_fuzz_targets
+cmake --build build-sanitize --target questry_unit_tests questry_web_extension_tests questry_fuzz_targets
 ASAN_SYMBOLIZER_PATH=$(command -v llvm-symbolizer-16 || command -v addr2line) \
   ctest --test-dir build-sanitize --output-on-failure --parallel "$(nproc)" -E '^e2e[.]' "$@"
 

@@ -64,9 +64,10 @@ class GtkNativeWebview final : public NativeWebview {
   WebviewEventHandler on_event_;
   NavigationDecider decide_navigation_;
   std::map<std::string, ProtocolHandler> protocols_;
-  // At most 128 scripts in the engine, as four batches of 32: few enough that a script sent
-  // ahead waits for little, enough that the web process always has the next batch at hand.
-  ScriptQueue scripts_{4, 32};
+  // At most four batches of 128 scripts in the engine, each run there as one script: few
+  // enough that a script sent ahead waits for a few milliseconds at most, enough that the web
+  // process always has the next batch at hand.
+  ScriptQueue scripts_{4, 128};
 
   // GTK reports a drag as motions, data, a leave and a drop, with the leave coming just
   // before the drop; the leave is held back until it is clear no drop follows.

@@ -128,4 +128,19 @@ JSCValue* DocumentBinding::keyed_channel() {
   return keyed_channel_;
 }
 
+const std::string* DocumentBinding::key_suffix() {
+  if (!key_suffix_) {
+    JSCValue* channel = keyed_channel();
+    if (!channel) return nullptr;
+    // The channel keys a message by replacing its last character, so keying "}" leaves the suffix.
+    JSCValue* keyed = jsc_value_object_invoke_method(channel, "keyed", G_TYPE_STRING, "}", G_TYPE_NONE);
+    gchar* text = jsc_value_is_string(keyed) ? jsc_value_to_string(keyed) : nullptr;
+    g_object_unref(keyed);
+    if (!text) return nullptr;
+    key_suffix_ = text;
+    g_free(text);
+  }
+  return &*key_suffix_;
+}
+
 }  // namespace questry::shell::gtk

@@ -39,6 +39,10 @@ class DocumentBinding {
   // The bridge world's channel object of this document, made on first use; null when the host
   // gave no channel script. Only while current.
   JSCValue* keyed_channel();
+  // What the keyed channel appends to a message in place of its closing brace: the key as the
+  // message's last member. Read once, so posting a message never enters the bridge world; null
+  // when there is no channel. Only while current.
+  const std::string* key_suffix();
 
  private:
   DocumentBinding(WebKitWebPage* page, WebKitFrame* frame, const void* window);
@@ -53,6 +57,7 @@ class DocumentBinding {
   std::optional<std::string> origin_;
   JSCContext* bridge_context_ = nullptr;
   JSCValue* keyed_channel_ = nullptr;
+  std::optional<std::string> key_suffix_;
 };
 
 }  // namespace questry::shell::gtk

@@ -1,9 +1,12 @@
 #include "page_channel.hpp"
 
 #include <cstring>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
+
+#include "script_batch.hpp"
 
 namespace questry::shell::gtk {
 
@@ -48,18 +51,17 @@ void post(const char* text, gpointer data) {
   if (text && binding.current()) send_to_view(binding, text);
 }
 
-// The invoke transport's message channel: the bridge world adds the key.
+// The invoke transport's message channel: the key joins the page's message text.
 void keyed_post(const char* text, gpointer data) {
   DocumentBinding& binding = binding_of(data);
-  JSCValue* channel = text && binding.current() ? binding.keyed_channel() : nullptr;
-  if (!channel) return;
-  JSCValue* keyed = jsc_value_object_invoke_method(channel, "keyed", G_TYPE_STRING, text, G_TYPE_NONE);
-  if (jsc_value_is_string(keyed)) {
-    gchar* keyed_text = jsc_value_to_string(keyed);
-    send_to_view(binding, keyed_text);
-    g_free(keyed_text);
-  }
-  g_object_unref(keyed);
+  const std::string* suffix = text && binding.current() ? binding.key_suffix() : nullptr;
+  if (!suffix) return;
+  std::string_view message(text);
+  if (!message.empty()) message.remove_suffix(1);
+  std::string keyed;
+  keyed.reserve(message.size() + suffix->size());
+  keyed.append(message).append(*suffix);
+  send_to_view(binding, keyed.c_str());
 }
 
 // Bytes are copied, never shared: the two worlds must hold no object of each other's. The
@@ -231,18 +233,16 @@ gboolean on_page_message(WebKitWebPage* page, WebKitUserMessage* message, gpoint
     return FALSE;
   }
   guint64 document = 0;
-  GVariantIter* scripts = nullptr;
-  g_variant_get(parameters, "(tas)", &document, &scripts);
+  GVariant* scripts = nullptr;
+  g_variant_get(parameters, "(t@as)", &document, &scripts);
   if (JSCContext* context = document_context(page, document)) {
-    // Each on its own: one that throws stops none after it.
-    const gchar* script = nullptr;
-    while (g_variant_iter_next(scripts, "&s", &script)) {
-      g_object_unref(jsc_context_evaluate(context, script, -1));
-      jsc_context_clear_exception(context);
-    }
+    gsize count = 0;
+    const gchar** texts = g_variant_get_strv(scripts, &count);
+    run_script_batch(context, std::span<const char* const>(texts, count));
+    g_free(texts);
     g_object_unref(context);
   }
-  g_variant_iter_free(scripts);
+  g_variant_unref(scripts);
   // The host hands over the next batch once this one ran, whether or not it could.
   webkit_user_message_send_reply(message, webkit_user_message_new("evaluated", nullptr));
   return TRUE;

@@ -104,6 +104,16 @@ class Transports(ProgramTest):
         self.assertNotIn("AAAAAAAAAAAAAAAAAAAA", stderr)
         self.assertFalse(any(r.get("kind") == "forged-answered" for r in self.dashboard.reports))
 
+    def test_headers_a_page_names_like_the_bridges_own_are_replaced_by_the_bridges(self):
+        self.start_local("""
+            const options = {headers: {'Bridge-Invoke-Key': 'AAAAAAAAAAAAAAAAAAAA', 'Bridge-Callback': '1', 'X-Page': 'b'}};
+            B.invoke('plugin:e2e|echo', {n: 1}, options)
+              .then(v => report({kind: 'echo', value: v}), e => report({kind: 'echo', error: String(e)}));
+        """)
+        self.assertEqual(self.dashboard.wait_report(lambda r: r.get("kind") == "echo").get("value"), {"n": 1})
+        # A page key that won would have been refused, and the call answered over the fall-back.
+        self.assertNotIn("did not match", self.app.stderr_text())
+
     def test_when_the_request_transport_fails_the_call_completes_over_the_message_channel(self):
         self.start_local("""
             B.invoke('plugin:e2e|echo', {via: 'message'})

@@ -39,8 +39,9 @@
 
   // Validated here, so a bad header throws in the caller's promise as a fetch would.
   function optionHeaders(options) {
+    if (!options || !options.headers) return '[]';
     const pairs = [];
-    new Headers((options && options.headers) || {}).forEach((value, name) => pairs.push([name, value]));
+    new Headers(options.headers).forEach((value, name) => pairs.push([name, value]));
     return JSON.stringify(pairs);
   }
 

@@ -21,12 +21,19 @@
     // bridge's five headers replace same-named ones.
     // `path` is the command name, percent-encoded.
     request(token, path, contentType, body, optionHeaders, callback, error) {
-      const headers = new Headers(JSON.parse(optionHeaders));
-      headers.set('Content-Type', contentType);
-      headers.set('Bridge-Callback', `${callback}`);
-      headers.set('Bridge-Error', `${error}`);
-      headers.set('Bridge-Invoke-Key', invokeKey);
-      headers.set('Bridge-Document', documentId);
+      const bridgeHeaders = {
+        'Content-Type': contentType,
+        'Bridge-Callback': `${callback}`,
+        'Bridge-Error': `${error}`,
+        'Bridge-Invoke-Key': invokeKey,
+        'Bridge-Document': documentId,
+      };
+      // Most calls bring no headers of their own; they skip building a Headers object here.
+      let headers = bridgeHeaders;
+      if (optionHeaders !== '[]') {
+        headers = new Headers(JSON.parse(optionHeaders));
+        for (const name in bridgeHeaders) headers.set(name, bridgeHeaders[name]);
+      }
       fetch(ipcBase + path, { method: 'POST', body, headers })
         .then((response) => readAnswer(response, callback, error))
         .then(

@@ -45,7 +45,12 @@ vm.runInContext(
     constructor(pairs = []) { this.map = new Map(); for (const [name, value] of pairs) this.set(name, value); }
     set(name, value) { this.map.set(String(name).toLowerCase(), String(value)); }
   };
-  globalThis.fetch = (url, init) => hostFetch(url, { method: init.method, body: init.body, headers: [...init.headers.map] });`,
+  // As fetch does: a Headers object or a plain record of headers.
+  globalThis.fetch = (url, init) => hostFetch(url, {
+    method: init.method,
+    body: init.body,
+    headers: init.headers instanceof Headers ? [...init.headers.map] : Object.entries(init.headers),
+  });`,
   bridgeWorld,
 );
 const parseJson = JSON.parse;

@@ -6,7 +6,8 @@ Runs alternate program and floor (A B A B ...) so that drift of a shared machine
 every figure is a median. Writes a Markdown table and the raw numbers as JSON.
 
     bench/run.py --program build-bench/varnel-questry --floor build-bench/bench/questry-bench-floor \
-                 --map-watch build-bench/bench/questry-map-watch --port 47670 --out build-bench/bench-results
+                 --map-watch build-bench/bench/questry-map-watch --wm-ping build-bench/bench/wm_ping \
+                 --port 47670 --out build-bench/bench-results
 """
 
 import argparse
@@ -19,6 +20,7 @@ import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "e2e"))
 import harness  # noqa: E402
+import load_run  # noqa: E402
 import pages  # noqa: E402
 
 TEN_MB = 10_000_000
@@ -151,6 +153,33 @@ class Bench:
         with subject.start(self.display, "%s/floor.html?%s" % (self.base, query)):
             return self._measured()
 
+    def load(self, cpus):
+        """The program through the load page's load, its processes on the processors `cpus`."""
+        options = self.options
+        page = load_run.load_page(invokes=options.load_invokes, in_flight=min(10_000, options.load_invokes),
+                                  channels=options.load_channels, per_channel=options.load_per_channel)
+        self.dashboard.pages["/probe.js"] = ("text/javascript", "const B = window.__BRIDGE_INTERNALS__;\n" + page)
+        self.dashboard.pages["/dashboard"] = (
+            "text/html", "<!doctype html><script>location.href = 'questry://localhost/probe.html';</script>")
+        # The program and the engine's processes it starts inherit the processors.
+        every_processor = os.sched_getaffinity(0)
+        os.sched_setaffinity(0, cpus)
+        try:
+            app = self.program.start(self.display, self.dashboard_url)
+        finally:
+            os.sched_setaffinity(0, every_processor)
+        try:
+            with app:
+                figures = load_run.LoadRun(self.display, self.dashboard, app, app.wait_window()).run(
+                    options.page_timeout)
+        finally:
+            self.dashboard.pages["/dashboard"] = ("text/html", pages.DASHBOARD)
+        result = figures["result"]
+        if result["failures"] or result["invokes"]["unsettled"] or result["after"] != result["before"]:
+            raise AssertionError("the load did not settle intact: %r" % result)
+        figures["processors"] = len(cpus)
+        return figures
+
     def _measured(self):
         result = self.dashboard.wait_report(lambda r: r.get("kind") in ("measured", "failed"),
                                             timeout=self.options.page_timeout)
@@ -165,7 +194,7 @@ def run(options):
     bench = Bench(options)
     raw = {"start_up": {"program": [], "floor": []}, "requests": {"program": [], "floor": []},
            "messages": {"program": [], "floor": []}, "transfers": {"program": [], "floor": []},
-           "floor_requests_with_headers": [], "floor_replies": []}
+           "floor_requests_with_headers": [], "floor_replies": [], "load": []}
     try:
         for subject in bench.pairs(options.rounds):
             raw["start_up"][subject.name].append(bench.start_up(subject))
@@ -179,6 +208,10 @@ def run(options):
                 raw["floor_replies"].append(bench.page_run(subject, dict(calls, reply=1), message_transport=False))
             raw["transfers"][subject.name].append(
                 bench.page_run(subject, {"transfers": options.transfers}, message_transport=False))
+        every_processor = sorted(os.sched_getaffinity(0))
+        raw["load"] = [bench.load(every_processor)]
+        if len(every_processor) > 2:
+            raw["load"].append(bench.load(every_processor[:2]))
     finally:
         bench.close()
     raw["size"] = executable_size(options.program)
@@ -294,6 +327,28 @@ def markdown(rows, raw, options):
     return "\n".join(lines) + "\n"
 
 
+def load_table(raw, options):
+    """The program alone under the load: the UI thread's pings and window events reaching the page."""
+    def figures(values):
+        ordered = sorted(values)
+        return "%.1f / %.1f / %.1f ms" % (ordered[len(ordered) // 2], ordered[len(ordered) * 99 // 100], ordered[-1])
+
+    lines = ["| under the load, on | load | window event → page listener (median / p99 / max) | idle | "
+             "UI ping (median / p99 / max) | idle | UI process RSS before → after |",
+             "|---|---|---|---|---|---|---|"]
+    for run in raw["load"]:
+        lines.append("| %d processors | %.1f s | %s | %s | %s | %s | %.0f → %.0f MiB |" % (
+            run["processors"], run["load_s"], figures(run["events_ms"]), figures(run["idle_events_ms"]),
+            figures(run["pings_ms"]), figures(run["idle_pings_ms"]), run["rss_before_kib"] / 1024,
+            run["rss_after_kib"] / 1024))
+    lines += ["", "The load: %d invokes, at most %d in flight, and %d channels of %d messages, while the window is "
+              "moved or resized and pinged in rounds; each figure over that run's rounds. On fewer processors only "
+              "the program and the engine's processes it starts are held to them."
+              % (options.load_invokes, min(10_000, options.load_invokes), options.load_channels,
+                 options.load_per_channel)]
+    return "\n".join(lines) + "\n"
+
+
 def micro_table(path):
     """The in-process benchmarks: the median of each benchmark's repetitions."""
     with open(path) as f:
@@ -317,6 +372,7 @@ def main():
     parser.add_argument("--program", required=True)
     parser.add_argument("--floor", required=True)
     parser.add_argument("--map-watch", required=True)
+    parser.add_argument("--wm-ping", required=True, help="the window manager's ping, timed (tests/e2e/tools/wm_ping.cpp)")
     parser.add_argument("--port", type=int, required=True, help="the port the program's dashboard URL names")
     parser.add_argument("--micro", help="Google Benchmark JSON of the in-process benchmarks, added to the table")
     parser.add_argument("--out", required=True, help="path prefix of the .md and .json results")
@@ -325,16 +381,20 @@ def main():
     parser.add_argument("--calls", type=int, default=10_000)
     parser.add_argument("--burst", type=int, default=10_000)
     parser.add_argument("--transfers", type=int, default=5)
+    parser.add_argument("--load-invokes", type=int, default=100_000)
+    parser.add_argument("--load-channels", type=int, default=100)
+    parser.add_argument("--load-per-channel", type=int, default=1000)
     parser.add_argument("--settle", type=float, default=2.0, help="seconds between load and the memory reading")
     parser.add_argument("--page-timeout", type=float, default=300)
     options = parser.parse_args()
     # The subjects start in throw-away homes.
-    for name in ("program", "floor", "map_watch"):
+    for name in ("program", "floor", "map_watch", "wm_ping"):
         setattr(options, name, os.path.abspath(getattr(options, name)))
+    os.environ["QUESTRY_WM_PING"] = options.wm_ping
 
     raw = run(options)
     rows = summarize(raw)
-    table = markdown(rows, raw, options)
+    table = markdown(rows, raw, options) + "\n" + load_table(raw, options)
     if options.micro:
         table += "\n" + micro_table(options.micro)
     with open(options.out + ".json", "w") as f:

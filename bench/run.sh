@@ -17,5 +17,5 @@ cmake --build build-bench
 ./build-bench/bench/questry-micro-bench --benchmark_format=json --benchmark_out=build-bench/micro-results.json \
   --benchmark_out_format=json --benchmark_repetitions=5 --benchmark_report_aggregates_only=true > /dev/null
 python3 bench/run.py --program build-bench/varnel-questry --floor build-bench/bench/questry-bench-floor \
-  --map-watch build-bench/bench/questry-map-watch --port "${dashboard_port}" \
+  --map-watch build-bench/bench/questry-map-watch --wm-ping build-bench/bench/wm_ping --port "${dashboard_port}" \
   --micro build-bench/micro-results.json --out build-bench/bench-results "$@"

@@ -4,249 +4,31 @@ resizes the window. Every answer and message must arrive once and intact, the ho
 must shrink back to where they were, every window event must reach the page, and the UI
 thread must keep answering the window manager's pings. How fast it answers is a measurement,
 printed with the other figures of the run, not a pass mark."""
-import subprocess
-import time
 import unittest
 
 import harness
+import load_run
 from program_test import ProgramTest
 
-# The page starts the load when the window moves to this x; probes stay clear of it.
-GO_X = 40
 # Far beyond a loaded two-core machine's time; only a stalled load gets here.
 LOAD_DEADLINE_S = 600
 
-LOAD_PAGE = """
-const INVOKES = 100000, IN_FLIGHT = 10000, CHANNELS = 100, PER_CHANNEL = 1000;
-const GO_X = %(go_x)d;
-const main = {kind: 'Window', label: 'main'};
-function listen(name, callback) {
-  return B.invoke('plugin:event|listen', {event: name, target: main, handler: B.transformCallback(callback)});
-}
-
-// An answer for a callback that is already gone (a second answer to one call) lands here.
-let strayAnswers = 0;
-const warn = console.warn.bind(console);
-console.warn = (...args) => {
-  if (String(args[0]).startsWith('Bridge: no callback with id')) strayAnswers++;
-  warn(...args);
-};
-
-// The host's JSON objects come back with their keys sorted: compare with sorted keys.
-function canonical(value) {
-  return JSON.stringify(value, (_key, v) => v && typeof v === 'object' && !Array.isArray(v)
-    ? Object.fromEntries(Object.keys(v).sort().map((k) => [k, v[k]])) : v);
-}
-const failures = [];
-function fail(text) { if (failures.length < 20) failures.push(text); }
-const yieldToEvents = () => new Promise((resolve) => setTimeout(resolve, 0));
-
-// Call i: the version, a refusal with its exact text, bytes, or a JSON value that varies in
-// shape and size; `check` says whether the settled value is the right one.
-const refusal = 'invalid args `tag` for command `record`: command record missing required key tag';
-function call(i, version) {
-  switch (i %% 10) {
-    case 0: return {promise: B.invoke('plugin:app|version'), rejects: false, check: (v) => v === version};
-    case 1: return {promise: B.invoke('plugin:e2e|record', {}), rejects: true, check: (v) => v === refusal};
-    case 2: {
-      const bytes = Uint8Array.from({length: i %% 300}, (_, k) => (i + k) %% 256);
-      return {promise: B.invoke('plugin:e2e|echo', bytes), rejects: false,
-              check: (v) => v instanceof ArrayBuffer && v.byteLength === bytes.length
-                            && new Uint8Array(v).every((b, k) => b === bytes[k])};
-    }
-    default: {
-      const payload = {i, text: 'é"\\\\\\n'.repeat(i %% 40) + i, list: [i, -i, i / 7], nested: {deep: [String(i), null, true]}};
-      if (i %% 1000 === 3) payload.large = 'y'.repeat(20000 + i %% 1000);
-      const expected = canonical(payload);
-      return {promise: B.invoke('plugin:e2e|echo', payload), rejects: false, check: (v) => canonical(v) === expected};
-    }
-  }
-}
-
-// How far the load has come, reported every second so a stalled load shows where it stands.
-const progress = {invokesStarted: 0, invokesSettled: 0, channelsRead: 0};
-let settles = new Uint8Array(INVOKES);
-function unsettledCalls() {
-  const calls = [];
-  for (let i = 0; i < progress.invokesStarted && calls.length < 10; i++) if (!settles[i]) calls.push(i);
-  return calls;
-}
-function runInvokes(version) {
-  return new Promise((resolve) => {
-    let started = 0, settled = 0, inFlight = 0, maxInFlight = 0;
-    function start() {
-      const i = started++;
-      progress.invokesStarted = started;
-      inFlight++;
-      maxInFlight = Math.max(maxInFlight, inFlight);
-      const {promise, rejects, check} = call(i, version);
-      const done = (rejected) => (value) => {
-        if (settles[i]++) fail('call ' + i + ' settled twice');
-        if (rejected !== rejects || !check(value)) fail('call ' + i + ' got ' + JSON.stringify(value).slice(0, 200));
-        inFlight--;
-        settled++;
-        progress.invokesSettled = settled;
-        if (started < INVOKES) start();
-        if (settled === INVOKES) resolve({maxInFlight, unsettled: settles.filter((n) => n !== 1).length});
-      };
-      promise.then(done(false), done(true));
-    }
-    // Filled in slices, so the page keeps handling events while the first calls go out.
-    (async () => {
-      while (started < IN_FLIGHT) {
-        for (let k = 0; k < 500 && started < IN_FLIGHT; k++) start();
-        await yieldToEvents();
-      }
-    })();
-  });
-}
-
-// Channel c: JSON or bytes, inline or parked for fetching (JSON from 8192 bytes of text,
-// bytes from 1024).
-function channelShape(c) {
-  if (c %% 20 === 0) return {raw: false, size: 8200 + c, parked: true};
-  if (c %% 20 === 10) return {raw: true, size: 1500 + c, parked: true};
-  if (c %% 20 === 5) return {raw: true, size: 300 + c, parked: false};
-  return {raw: false, size: 20 + c, parked: false};
-}
-function expectedText(index, size) { return (String(index) + 'x'.repeat(size)).slice(0, size); }
-function intact(message, index, shape) {
-  const text = expectedText(index, shape.size);
-  if (!shape.raw) return message === text;
-  if (!(message instanceof ArrayBuffer) || message.byteLength !== shape.size) return false;
-  const bytes = new Uint8Array(message);
-  for (let k = 0; k < bytes.length; k++) if (bytes[k] !== text.charCodeAt(k)) return false;
-  return true;
-}
-
-// Reads one channel as the page library does: messages are taken in index order, a message
-// that comes early waits until all lower indexes are in, and the end marker gives the total.
-function readChannel(c) {
-  return new Promise((resolve) => {
-    const shape = channelShape(c);
-    const early = new Map();
-    let next = 0, total = null, arrivalsOutOfOrder = 0, lastArrival = -1;
-    const id = B.transformCallback((message) => {
-      if (message.end) {
-        total = message.index;
-      } else {
-        const index = message.index;
-        if (!Number.isInteger(index) || index < next || early.has(index)) fail('channel ' + c + ' repeated index ' + index);
-        if (index < lastArrival) arrivalsOutOfOrder++;
-        lastArrival = index;
-        early.set(index, message.message);
-        while (early.has(next)) {
-          if (!intact(early.get(next), next, shape)) fail('channel ' + c + ' message ' + next + ' is not intact');
-          early.delete(next);
-          next++;
-        }
-      }
-      if (total !== null && next === total && early.size === 0) {
-        B.unregisterCallback(id);
-        progress.channelsRead++;
-        resolve({total, arrivalsOutOfOrder, parked: shape.parked});
-      }
-    });
-    B.invoke('plugin:e2e|stream', {channel: '__CHANNEL__:' + id, count: PER_CHANNEL, size: shape.size, raw: shape.raw})
-      .catch((e) => fail('stream ' + c + ' refused: ' + e));
-  });
-}
-
-async function runChannels() {
-  const reads = [];
-  for (let c = 0; c < CHANNELS; c++) {
-    reads.push(readChannel(c));
-    if (c %% 10 === 9) await yieldToEvents();
-  }
-  return Promise.all(reads);
-}
-
-function tables() {
-  return B.invoke('plugin:e2e|tables').then((host) => ({callbacks: B.callbacks.size, ...host}));
-}
-
-let started = false;
-async function runLoad() {
-  const version = await B.invoke('plugin:app|version');
-  const before = await tables();
-  const began = Date.now();
-  const reporting = setInterval(() => {
-    const unsettled = unsettledCalls();
-    tables().then((host) => report({kind: 'progress', ...progress, unsettled, host}));
-  }, 1000);
-  const [invokes, channels] = await Promise.all([runInvokes(version), runChannels()]);
-  const loadMs = Date.now() - began;
-  clearInterval(reporting);
-  await report({kind: 'loaded'});
-  const after = await tables();
-  report({kind: 'result', loadMs, invokes, before, after, strayAnswers, failures,
-          totals: channels.map((r) => r.total),
-          inlineArrivalsOutOfOrder: channels.filter((r) => !r.parked).reduce((n, r) => n + r.arrivalsOutOfOrder, 0),
-          parkedArrivalsOutOfOrder: channels.filter((r) => r.parked).reduce((n, r) => n + r.arrivalsOutOfOrder, 0)});
-}
-
-Promise.all([
-  listen('bridge://move', (event) => {
-    const seen = Date.now();
-    if (event.payload.x === GO_X && !started) { started = true; runLoad(); }
-    report({kind: 'moved', x: event.payload.x, seen});
-  }),
-  listen('bridge://resize', (event) => report({kind: 'resized', width: event.payload.width, seen: Date.now()})),
-]).then(() => report({kind: 'listening'}));
-""" % {"go_x": GO_X}
-
 
 class Load(ProgramTest):
-    def xdotool(self, *args):
-        subprocess.run(["xdotool", *args], env=self.display.env, check=True, timeout=10)
-
-    def window_event_ms(self, wid, n):
-        """Moves or resizes the window and returns the milliseconds until the page saw it,
-        counted from when the request had gone out (so the tool's start-up is not counted)."""
-        if n % 2 == 0:
-            command, kind, key, value = "windowmove", "moved", "x", 200 + n % 300
-            args = (str(value), "100")
-        else:
-            command, kind, key, value = "windowsize", "resized", "width", 1000 + n % 200
-            args = (str(value), "700")
-        # A page clock is coarse to the millisecond; reports older than this are from earlier probes.
-        asked = time.time() * 1000 - 1
-        self.xdotool(command, str(wid), *args)
-        sent = time.time() * 1000
-        seen = self.dashboard.wait_report(
-            lambda r: r.get("kind") == kind and r[key] == value and r["seen"] >= asked, timeout=60)
-        return seen["seen"] - sent
-
     def test_a_hundred_thousand_calls_and_messages_settle_intact_and_leave_nothing_behind(self):
-        wid = self.start_local(LOAD_PAGE)
-        self.report("listening")
-        idle_events = [self.window_event_ms(wid, n) for n in range(4)]
-        idle_pings = [harness.ping_ms(self.display, wid) for _ in range(4)]
-
-        rss_before = harness.resident_kib(self.app.pid)
-        began = time.monotonic()
-        self.xdotool("windowmove", str(wid), str(GO_X), "100")
-        events, pings = [], []
-        # Each round moves or resizes the window, waits until the page saw it, and pings.
-        while not any(r.get("kind") == "loaded" for r in self.dashboard.reports):
-            events.append(self.window_event_ms(wid, len(events)))
-            pings.append(harness.ping_ms(self.display, wid))
-            if not self.app.running():
-                self.fail("program exited during the load:\n" + self.app.stderr_text()[-4000:])
-            if time.monotonic() - began > LOAD_DEADLINE_S:
-                progress = [r for r in self.dashboard.reports if r.get("kind") == "progress"]
-                self.fail("the load did not end within %d s; last progress %r" % (LOAD_DEADLINE_S, progress[-1:]))
-        result = self.report("result", timeout=120)
-        rss_after = harness.resident_kib(self.app.pid)
-        load_seconds = time.monotonic() - began
+        wid = self.start_local(load_run.load_page())
+        figures = load_run.LoadRun(self.display, self.dashboard, self.app, wid).run(LOAD_DEADLINE_S)
+        result = figures["result"]
 
         spread = harness.spread
         print("\nload %.1f s (page %d ms, at most %d invokes in flight); %d rounds of a window move or resize and "
               "a ping; ping ms %s (idle %s); window event to page ms %s (idle %s); UI process RSS %d -> %d KiB "
               "(%+d KiB); host tables before %r after %r; parked arrivals out of order %d"
-              % (load_seconds, result["loadMs"], result["invokes"]["maxInFlight"], len(events), spread(pings),
-                 spread(idle_pings), spread(events), spread(idle_events), rss_before, rss_after,
-                 rss_after - rss_before, result["before"], result["after"], result["parkedArrivalsOutOfOrder"]),
+              % (figures["load_s"], result["loadMs"], result["invokes"]["maxInFlight"], len(figures["events_ms"]),
+                 spread(figures["pings_ms"]), spread(figures["idle_pings_ms"]), spread(figures["events_ms"]),
+                 spread(figures["idle_events_ms"]), figures["rss_before_kib"], figures["rss_after_kib"],
+                 figures["rss_after_kib"] - figures["rss_before_kib"], result["before"], result["after"],
+                 result["parkedArrivalsOutOfOrder"]),
               flush=True)
 
         self.assertEqual(result["failures"], [])
@@ -258,7 +40,7 @@ class Load(ProgramTest):
         self.assertEqual(result["after"], result["before"])
         self.assertEqual(result["after"]["parked"], 0)
         self.assertEqual(result["after"]["pendingAnswers"], 0)
-        self.assertGreaterEqual(len(pings), 10, "too few rounds ran during the load")
+        self.assertGreaterEqual(len(figures["pings_ms"]), 10, "too few rounds ran during the load")
 
 
 if __name__ == "__main__":

@@ -8,6 +8,11 @@ bool PostedTasks::push(std::function<void()> task) { return push_to(tasks_, std:
 
 bool PostedTasks::push_ahead(std::function<void()> task) { return push_to(ahead_, std::move(task)); }
 
+bool PostedTasks::waiting() {
+  const std::lock_guard hold(lock_);
+  return !ahead_.empty() || !tasks_.empty();
+}
+
 bool PostedTasks::push_to(std::deque<std::function<void()>>& lane, std::function<void()> task) {
   const std::lock_guard hold(lock_);
   lane.push_back(std::move(task));

@@ -17,6 +17,8 @@ class PostedTasks {
   // Thread-safe. True when the UI thread must be woken to run a slice: the queue was idle.
   bool push(std::function<void()> task);
   bool push_ahead(std::function<void()> task);
+  // Thread-safe. Whether any task waits to run.
+  bool waiting();
   // On the UI thread: runs tasks in order until none is left, or until `budget` is spent
   // (at least one task runs). True when tasks remain and another slice must follow; once it
   // returns false, the next push asks for a wake-up again.

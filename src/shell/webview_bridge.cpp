@@ -104,9 +104,9 @@ void WebviewBridge::handle_posted_message(const WebviewAddress& address, const I
 
 bridge::Caller WebviewBridge::caller(const WebviewAddress& address) {
   // Answers may come from any thread; the web view is touched only on the UI thread, and
-  // only while it still exists.
+  // only while it still exists. Those made there go on at once unless posted work is ahead.
   auto evaluate = [this, address](std::uint64_t document, std::string script) {
-    platform_.post([this, address, document, script = std::move(script)] {
+    platform_.run_or_post([this, address, document, script = std::move(script)] {
       if (NativeWebview* webview = find_(address)) webview->evaluate_script(document, script);
     });
   };

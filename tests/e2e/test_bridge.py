@@ -170,6 +170,17 @@ class LargeValues(ProgramTest):
         self.assertEqual(stream["total"], 500)
         self.assertEqual(stream["seen"], list(range(500)))
 
+    def test_a_message_sent_on_the_ui_thread_does_not_overtake_one_a_worker_sent_before_it(self):
+        self.start_local("""
+            const arrived = [];
+            const id = B.transformCallback((message) => {
+              if (!message.end) arrived.push(message.message);
+              if (arrived.length === 2) report({kind: 'arrived', arrived});
+            });
+            B.invoke('plugin:e2e|interleave', {channel: '__CHANNEL__:' + id});
+        """)
+        self.assertEqual(self.report("arrived")["arrived"], ["first", "second"])
+
 
 if __name__ == "__main__":
     unittest.main()

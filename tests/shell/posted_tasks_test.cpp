@@ -22,6 +22,17 @@ TEST(PostedTasks, AsksForOneWakeUpPerIdlePeriod) {
   EXPECT_TRUE(tasks.push([] {}));
 }
 
+// The task running does not count as waiting; one in either lane does.
+TEST(PostedTasks, SaysWhetherATaskWaits) {
+  PostedTasks tasks;
+  EXPECT_FALSE(tasks.waiting());
+  tasks.push([&] { EXPECT_FALSE(tasks.waiting()); });
+  tasks.push_ahead([&] { EXPECT_TRUE(tasks.waiting()); });
+  EXPECT_TRUE(tasks.waiting());
+  EXPECT_FALSE(tasks.run_slice(ample_budget));
+  EXPECT_FALSE(tasks.waiting());
+}
+
 // A spent budget ends the slice after one task, leaving the rest, in order, for the next
 // slices; a task that posts runs its post after what was already waiting.
 TEST(PostedTasks, RunsInPostOrderASliceAtATime) {

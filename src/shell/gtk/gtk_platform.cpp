@@ -97,6 +97,11 @@ void GtkPlatform::post_ahead(std::function<void()> task) {
   if (posted_.push_ahead(std::move(task))) wake_for_posted_tasks();
 }
 
+void GtkPlatform::run_or_post(std::function<void()> task) {
+  if (g_main_context_is_owner(g_main_context_default()) && !posted_.waiting()) return task();
+  post(std::move(task));
+}
+
 void GtkPlatform::wake_for_posted_tasks() {
   // One source drains every posted task; the loop handles its other sources between slices.
   g_idle_add_full(G_PRIORITY_DEFAULT, run_posted_slice, &posted_, nullptr);

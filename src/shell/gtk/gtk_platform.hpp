@@ -25,6 +25,7 @@ class GtkPlatform final : public Platform {
   void quit(int exit_code) override;
   void post(std::function<void()> task) override;
   void post_ahead(std::function<void()> task) override;
+  void run_or_post(std::function<void()> task) override;
 
   std::vector<Monitor> monitors() override;
   std::optional<Monitor> primary_monitor() override;

@@ -7,6 +7,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "base/result.hpp"
@@ -163,6 +164,9 @@ class Platform {
   // As post, but runs before every posted task still waiting; such tasks keep their order
   // among themselves.
   virtual void post_ahead(std::function<void()> task) = 0;
+  // Runs `task` at once when called on the UI thread while no posted task waits, the place a
+  // post would give it, which saves work done there a loop turn; otherwise posts it.
+  virtual void run_or_post(std::function<void()> task) { post(std::move(task)); }
 
   virtual std::vector<Monitor> monitors() = 0;
   virtual std::optional<Monitor> primary_monitor() = 0;

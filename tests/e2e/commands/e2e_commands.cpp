@@ -10,7 +10,7 @@
 namespace questry::e2e {
 namespace {
 
-constexpr const char* commands[] = {"echo", "big", "stream", "record", "tables", "unreadable"};
+constexpr const char* commands[] = {"echo", "big", "stream", "interleave", "record", "tables", "unreadable"};
 
 // "abc…zabc…" of `size` bytes, doubled into place: benchmarks move it, so making it must
 // stay cheap next to moving it.
@@ -38,6 +38,7 @@ class CommandsPlugin final : public bridge::Plugin {
     if (command == "echo") return echo(invoke);
     if (command == "big") return big(invoke);
     if (command == "stream") return stream(invoke);
+    if (command == "interleave") return interleave(invoke);
     if (command == "record") return record(invoke);
     if (command == "tables") return tables(invoke);
     if (command == "unreadable") return unreadable(invoke);
@@ -89,6 +90,17 @@ class CommandsPlugin final : public bridge::Plugin {
                          : bridge::ChannelBody::json('"' + numbered_message(i, size) + '"'));
       }
     }).detach();
+    invoke.resolve(nullptr);
+    return true;
+  }
+
+  // Message 0 on the channel from a worker thread and, once that one is sent, message 1 from
+  // the UI thread, which must not overtake it.
+  static bool interleave(bridge::Invoke& invoke) {
+    auto channel = invoke.channel_arg("channel");
+    if (!channel) return invoke.reject(channel.error().message), true;
+    std::thread([&channel] { channel->send(bridge::ChannelBody::json("\"first\"")); }).join();
+    channel->send(bridge::ChannelBody::json("\"second\""));
     invoke.resolve(nullptr);
     return true;
   }

@@ -102,7 +102,8 @@ finish(measure(PARAMS, call, fetchBig, {channel: channelTransfer(true), json_cha
 """
 
 # Runs in the floor, on a loopback page: raw fetches to its scheme, raw message + evaluate
-# round trips, or messages answered by their reply.
+# round trips (with `named`, each answer script names its call), or messages answered by their
+# reply.
 FLOOR_PROBE = """
 // With `headers`, each fetch carries the four headers every bridge request carries.
 const BRIDGE_HEADERS = {'Content-Type': 'application/json', 'Bridge-Callback': '1234567890',
@@ -112,9 +113,27 @@ function fetchCall() {
   return fetch('floor://localhost/version', init).then((r) => r.json());
 }
 const waiting = [];
-window.__floorAnswer = () => waiting.shift()();
+window.__floorAnswer = (message) => (PARAMS.named ? takeNamed(Number(message)) : waiting.shift())();
+// With `named`, each message carries a number of its own and its answer names it, so no two
+// answer scripts are alike, as no two of the program's are.
+const named = new Map();
+let lastCall = 0;
+function takeNamed(call) {
+  const resolve = named.get(call);
+  named.delete(call);
+  return resolve;
+}
 function messageCall() {
-  return new Promise((resolve) => { waiting.push(resolve); window.webkit.messageHandlers.floor.postMessage('{}'); });
+  return new Promise((resolve) => {
+    if (!PARAMS.named) {
+      waiting.push(resolve);
+      window.webkit.messageHandlers.floor.postMessage('{}');
+      return;
+    }
+    const call = ++lastCall;
+    named.set(call, resolve);
+    window.webkit.messageHandlers.floor.postMessage(String(call));
+  });
 }
 function replyCall() { return window.webkit.messageHandlers.floorReply.postMessage('{}'); }
 function fetchBig() { return fetch('floor://localhost/big').then((r) => r.arrayBuffer()).then((b) => b.byteLength); }

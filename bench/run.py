@@ -194,7 +194,7 @@ def run(options):
     bench = Bench(options)
     raw = {"start_up": {"program": [], "floor": []}, "requests": {"program": [], "floor": []},
            "messages": {"program": [], "floor": []}, "transfers": {"program": [], "floor": []},
-           "floor_requests_with_headers": [], "floor_replies": [], "load": []}
+           "floor_requests_with_headers": [], "floor_replies": [], "floor_named_messages": [], "load": []}
     try:
         for subject in bench.pairs(options.rounds):
             raw["start_up"][subject.name].append(bench.start_up(subject))
@@ -206,6 +206,7 @@ def run(options):
                 raw["floor_requests_with_headers"].append(
                     bench.page_run(subject, dict(calls, headers=1), message_transport=False))
                 raw["floor_replies"].append(bench.page_run(subject, dict(calls, reply=1), message_transport=False))
+                raw["floor_named_messages"].append(bench.page_run(subject, dict(calls, named=1), message_transport=True))
             raw["transfers"][subject.name].append(
                 bench.page_run(subject, {"transfers": options.transfers}, message_transport=False))
         every_processor = sorted(os.sched_getaffinity(0))
@@ -289,6 +290,13 @@ def summarize(raw):
             [entry["sequential"]["median_us"] for entry in raw["floor_replies"]], None)
         add("invoke %s: burst of concurrent calls, against a floor message answered by its reply" % name, "ms",
             field(section, "program", "burst", "ms"), [entry["burst"]["ms"] for entry in raw["floor_replies"]], None)
+    # The engine keeps the code of a script it saw before; the floor's answers are all one text.
+    add("invoke message transport: median per call, against a floor message answered by a script naming the call",
+        "µs", field("messages", "program", "sequential", "median_us"),
+        [entry["sequential"]["median_us"] for entry in raw["floor_named_messages"]], None)
+    add("invoke message transport: burst of concurrent calls, against a floor message answered by a script naming "
+        "the call", "ms", field("messages", "program", "burst", "ms"),
+        [entry["burst"]["ms"] for entry in raw["floor_named_messages"]], None)
     add("10 MB result over the request transport", "MB/s", field("transfers", "program", "transfer", "median_mb_s"),
         field("transfers", "floor", "transfer", "median_mb_s"), 0.8, lower=False)
     add("10 MB channel message of bytes (parked and fetched)", "MB/s",

@@ -21,7 +21,9 @@ endif()
 pkg_check_modules(WEBKIT_EXTENSION REQUIRED IMPORTED_TARGET webkit2gtk-web-extension-4.1)
 add_library(questry-web-extension MODULE src/shell/gtk/web_extension/ipc_extension.cpp
             src/shell/gtk/web_extension/document_binding.cpp src/shell/gtk/web_extension/page_channel.cpp
-            src/shell/gtk/web_extension/script_batch.cpp)
+            src/shell/gtk/web_extension/script_batch.cpp src/bridge/ipc/callback_call.cpp)
+# It knows the bridge's callback scripts, and nothing else of the program.
+target_include_directories(questry-web-extension PRIVATE src)
 target_link_libraries(questry-web-extension PRIVATE PkgConfig::WEBKIT_EXTENSION)
 questry_unsanitized(questry-web-extension)
 set_target_properties(questry-web-extension PROPERTIES

@@ -1,5 +1,7 @@
 #include "bridge/ipc/callback_script.hpp"
 
+#include "bridge/ipc/callback_call.hpp"
+
 namespace questry::bridge {
 namespace {
 
@@ -10,7 +12,7 @@ constexpr std::size_t parse_form_limit = (std::size_t{1} << 30) - 2;
 }  // namespace
 
 std::string run_callback_script(std::uint32_t id, std::string_view value_js) {
-  return std::string("__BRIDGE_INTERNALS__.runCallback(")
+  return std::string(run_callback_prefix)
       .append(std::to_string(id))
       .append(", ")
       .append(value_js)

@@ -1,5 +1,7 @@
 #include "bridge/ipc/callback_script.hpp"
 
+#include "bridge/ipc/callback_call.hpp"
+
 #include <gtest/gtest.h>
 
 namespace questry::bridge {
@@ -13,6 +15,21 @@ std::string object_of_size(std::size_t size, std::string_view start = "") {
 TEST(IpcCallbackScript, CallsRunCallbackWithIdAndValue) {
   EXPECT_EQ(run_callback_script(0, "null"), "__BRIDGE_INTERNALS__.runCallback(0, null)");
   EXPECT_EQ(run_callback_script(4294967295u, R"({"a":1})"), R"(__BRIDGE_INTERNALS__.runCallback(4294967295, {"a":1}))");
+}
+
+TEST(IpcCallbackScript, ItsCallbackCallReadsBack) {
+  for (const std::uint32_t id : {0u, 7u, 4294967295u}) {
+    for (const std::string_view value : {"null", R"x({"a":")"})x", "{ end: true, index: 3 }"}) {
+      const std::string script = run_callback_script(id, value);
+      EXPECT_EQ(callback_call_of(script), (CallbackCall{id, value})) << script;
+    }
+  }
+  for (const std::string_view other : {"__BRIDGE_INTERNALS__.runCallback(1)", "__BRIDGE_INTERNALS__.runCallback(, 1)",
+                                       "__BRIDGE_INTERNALS__.runCallback(-1, 1)", "__BRIDGE_INTERNALS__.runCallback(4294967296, 1)",
+                                       "__BRIDGE_INTERNALS__.runCallback(1,1)", "__BRIDGE_INTERNALS__.runCallback(1, 1); x",
+                                       "window.__BRIDGE_INTERNALS__.runCallback(1, 1)", ""}) {
+    EXPECT_EQ(callback_call_of(other), std::nullopt) << other;
+  }
 }
 
 TEST(IpcCallbackScript, ParsesOnlyLargeObjectsAndArrays) {

@@ -58,6 +58,7 @@ TEST(ScriptBatch, EveryScriptRunsInOrderWhateverAnotherDoes) {
        "a 1=1 b c 2=2"},
       {"a callback that throws", {"__BRIDGE_INTERNALS__.runCallback(0, 1)", "__BRIDGE_INTERNALS__.runCallback(1, 1)"},
        "1=1"},
+      {"a lone callback that throws", {"__BRIDGE_INTERNALS__.runCallback(0, 1)"}, ""},
       {"more than a call in the form of one", {"__BRIDGE_INTERNALS__.runCallback(1, 1); log.push('b')"}, "1=1 b"},
       // As JSON.parse reads it, like the answers too large for a literal: a key of its own.
       {"a JSON value naming __proto__", {R"(__BRIDGE_INTERNALS__.runCallback(1, {"__proto__":1}))"},

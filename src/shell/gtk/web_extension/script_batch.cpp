@@ -1,30 +1,29 @@
 #include "script_batch.hpp"
 
 #include <string>
-#include <vector>
 
 #include "bridge/ipc/callback_call.hpp"
 
 namespace questry::shell::gtk {
 namespace {
 
-// Scripts run as one, each of its parts guarded: the engine parses and enters the document
-// once for all of them.
-void run_joined(JSCContext* context, std::vector<const char*>& scripts) {
-  if (scripts.size() > 1) {
-    std::string joined;
-    for (const char* script : scripts) joined.append("try {\n").append(script).append("\n} catch {}\n");
-    g_object_unref(jsc_context_evaluate(context, joined.data(), static_cast<gssize>(joined.size())));
-    // Nothing gets past the guards but a part that does not parse, and then none of them ran.
-    const bool ran = !jsc_context_get_exception(context);
-    jsc_context_clear_exception(context);
-    if (ran) scripts.clear();
-  }
+void run_each(JSCContext* context, std::span<const char* const> scripts) {
   for (const char* script : scripts) {
     g_object_unref(jsc_context_evaluate(context, script, -1));
     jsc_context_clear_exception(context);
   }
-  scripts.clear();
+}
+
+// As one script, each of its parts guarded: the engine parses and enters the document once
+// for all of them.
+void run_joined(JSCContext* context, std::span<const char* const> scripts) {
+  std::string joined;
+  for (const char* script : scripts) joined.append("try {\n").append(script).append("\n} catch {}\n");
+  g_object_unref(jsc_context_evaluate(context, joined.data(), static_cast<gssize>(joined.size())));
+  // Nothing gets past the guards but a part that does not parse, and then none of them ran.
+  const bool ran = !jsc_context_get_exception(context);
+  jsc_context_clear_exception(context);
+  if (!ran) run_each(context, scripts);
 }
 
 // The value of a callback call, when its text is JSON: the same value the script would make.
@@ -38,34 +37,32 @@ JSCValue* json_value(JSCContext* context, std::string_view value_js) {
   return value;
 }
 
-void call_back(JSCContext* context, std::uint32_t id, JSCValue* value) {
+// The lone answer whose value is JSON, called without compiling a script for it.
+bool called_back(JSCContext* context, const char* script) {
+  const auto call = bridge::callback_call_of(script);
+  JSCValue* value = call ? json_value(context, call->value_js) : nullptr;
+  if (!value) return false;
   JSCValue* internals = jsc_context_get_value(context, "__BRIDGE_INTERNALS__");
   if (jsc_value_is_object(internals)) {
-    g_object_unref(jsc_value_object_invoke_method(internals, "runCallback", G_TYPE_UINT, id, JSC_TYPE_VALUE, value,
-                                                  G_TYPE_NONE));
+    g_object_unref(jsc_value_object_invoke_method(internals, "runCallback", G_TYPE_UINT, call->id, JSC_TYPE_VALUE,
+                                                  value, G_TYPE_NONE));
   }
   jsc_context_clear_exception(context);
   g_object_unref(internals);
+  g_object_unref(value);
+  return true;
 }
 
 }  // namespace
 
 void run_script_batch(JSCContext* context, std::span<const char* const> scripts) {
-  // A callback called with a JSON value is called directly, which spares the engine compiling
-  // a script for each answer; the scripts between such calls keep their places.
-  std::vector<const char*> waiting;
-  for (const char* script : scripts) {
-    const auto call = bridge::callback_call_of(script);
-    JSCValue* value = call ? json_value(context, call->value_js) : nullptr;
-    if (!value) {
-      waiting.push_back(script);
-      continue;
-    }
-    run_joined(context, waiting);
-    call_back(context, call->id, value);
-    g_object_unref(value);
+  // Every answer's script is new to the engine: compiling one costs a lone answer more than
+  // the call itself, and a batch of several less when compiled once for all of them.
+  if (scripts.size() == 1) {
+    if (!called_back(context, scripts.front())) run_each(context, scripts);
+  } else if (scripts.size() > 1) {
+    run_joined(context, scripts);
   }
-  run_joined(context, waiting);
 }
 
 }  // namespace questry::shell::gtk

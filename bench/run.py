@@ -338,8 +338,7 @@ def markdown(rows, raw, options):
 def load_table(raw, options):
     """The program alone under the load: the UI thread's pings and window events reaching the page."""
     def figures(values):
-        ordered = sorted(values)
-        return "%.1f / %.1f / %.1f ms" % (ordered[len(ordered) // 2], ordered[len(ordered) * 99 // 100], ordered[-1])
+        return "%.1f / %.1f / %.1f ms" % harness.percentiles(values)
 
     lines = ["| under the load, on | load | window event → page listener (median / p99 / max) | idle | "
              "UI ping (median / p99 / max) | idle | UI process RSS before → after |",

@@ -829,11 +829,15 @@ def resident_kib(pid):
     raise AssertionError("no VmRSS for pid %d" % pid)
 
 
-def spread(values):
-    """Median, 99th percentile and maximum of a run's figures, for printing."""
+def percentiles(values):
+    """Median, 99th percentile and maximum of a run's figures."""
     ordered = sorted(values)
-    return "median %.1f, 99th percentile %.1f, max %.1f" % (
-        ordered[len(ordered) // 2], ordered[len(ordered) * 99 // 100], ordered[-1])
+    return ordered[len(ordered) // 2], ordered[len(ordered) * 99 // 100], ordered[-1]
+
+
+def spread(values):
+    """percentiles(), for printing."""
+    return "median %.1f, 99th percentile %.1f, max %.1f" % percentiles(values)
 
 
 def close_window(display, wid):

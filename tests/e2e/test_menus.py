@@ -18,11 +18,15 @@ const clicks = B.transformCallback((event) => {
   const before = await layout();
   const [menu] = await B.invoke('plugin:menu|new', {kind: 'Menu', handler: '__CHANNEL__:' + clicks, options: {
       items: [{text: 'File', items: [{id: 'say-hello', text: 'Hello'}]}]}});
+  // The bar takes its room with the next layout; the page sees that as a resize. Each wait is
+  // armed before the layout is read, so a resize that lands during the read is not missed.
+  const nextResize = () => new Promise((resolve) => window.addEventListener('resize', resolve, {once: true}));
+  let resized = nextResize();
   await B.invoke('plugin:menu|set_as_window_menu', {rid: menu, window: 'main'});
-  // The bar takes its room with the next layout; the page sees that as a resize.
   let after = await layout();
   while (after.position.y === 0) {
-    await new Promise((resolve) => window.addEventListener('resize', resolve, {once: true}));
+    await resized;
+    resized = nextResize();
     after = await layout();
   }
   report({kind: 'shown', before, after,

@@ -3,7 +3,6 @@ window straight back to the dashboard and shows "Connecting…" until the dashbo
 
 import os
 import shutil
-import sys
 import tempfile
 import unittest
 
@@ -16,11 +15,7 @@ ACCENT_TOLERANCE = 40   # anti-aliased text and spinner edges are only near the 
 CENTRE_SLACK = 3        # pixels; text metrics round either way
 SPINNER_FRAMES = 5      # back to back these span more than one 0.8 s turn
 ONLINE = {"GIO_USE_NETWORK_MONITOR": "base"}  # whatever routes this machine has
-# Now and then, mostly under load, the engine never shows a page that starts navigating away
-# before its first frame. That is rarest on a program's first trip to the page, so showing
-# the fallback page gets a few fresh starts.
-PAINT_LIMIT = 10
-STARTS = 3
+PAINT_LIMIT = 20         # seconds: the fallback page's engine process may start slowly
 
 # Each visit of the dashboard reports, waits for the test's go-ahead on /go?<visit>, then
 # opens the fallback page.
@@ -84,24 +79,16 @@ class FallbackPage(unittest.TestCase):
         """The program showing the fallback page with its way back to the dashboard held.
         Returns the first visit's report, the client area's rectangle and a screenshot of it
         showing "Connecting…"."""
-        for start in range(STARTS):
-            first = self.launch(settings)
-            release = self.dashboard.hold("/dashboard")
-            # Answered while the program still runs, or the request would outlive it.
-            self.addCleanup(release.set)
-            self.go[0].set()
-            harness.wait_until(lambda: self.dashboard.requested_paths.count("/dashboard") == 2,
-                               20, "the fallback page to ask for the dashboard again")
-            rect = harness.client_geometry(display, self.wid)
-            try:
-                return first, rect, harness.wait_screenshot(
-                    display, rect, connecting_shown, PAINT_LIMIT, '"Connecting…" on the screen')
-            except AssertionError:
-                if start == STARTS - 1:
-                    raise
-            sys.stderr.write("the fallback page was not shown; starting again\n")
-            self.app.close()
-            self.dashboard.close()
+        first = self.launch(settings)
+        release = self.dashboard.hold("/dashboard")
+        # Answered while the program still runs, or the request would outlive it.
+        self.addCleanup(release.set)
+        self.go[0].set()
+        harness.wait_until(lambda: self.dashboard.requested_paths.count("/dashboard") == 2,
+                           20, "the fallback page to ask for the dashboard again")
+        rect = harness.client_geometry(display, self.wid)
+        return first, rect, harness.wait_screenshot(
+            display, rect, connecting_shown, PAINT_LIMIT, '"Connecting…" on the screen')
 
     def test_sends_the_window_back_to_the_dashboard(self):
         self.launch()

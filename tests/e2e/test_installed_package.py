@@ -37,10 +37,16 @@ def run(argv, **kwargs):
     return result.stdout
 
 
+# The states in which a package's files are on the machine. Another install running beside
+# the test passes its packages through the middle ones for a moment.
+PRESENT_STATES = {"installed", "triggers-pending", "triggers-awaited", "half-configured", "unpacked"}
+
+
 def installed_version(name):
-    result = subprocess.run(["dpkg-query", "-W", "-f=${Status} ${Version}", name], capture_output=True, text=True)
-    status, _, version = result.stdout.rpartition(" ")
-    return version if result.returncode == 0 and status == "install ok installed" else None
+    result = subprocess.run(["dpkg-query", "-W", "-f=${db:Status-Status} ${Version}", name],
+                            capture_output=True, text=True)
+    status, _, version = result.stdout.partition(" ")
+    return version if result.returncode == 0 and status in PRESENT_STATES else None
 
 
 def satisfied(alternative):

@@ -8,7 +8,7 @@ import unittest
 
 import harness
 import key_hunt
-from program_test import script_page, shared_display
+from program_test import ProgramTest, script_page, shared_display
 
 LOCAL_FRAME = "questry://localhost/probe.html"
 
@@ -276,6 +276,69 @@ class HostilePages(unittest.TestCase):
                                                {"secret": "over-message"}])
         self.assertEqual(self.done["leaks"], [])
         self.assertEqual(self.done["guessed"], ["data not found"])
+
+
+# A local page keeps the bridge of a same-origin frame, removes the frame and calls through
+# what it kept; then its own call. Counts its visits, so a crash's reload shows.
+REMOVED_FRAME_PROBE = r"""
+const visit = Number(sessionStorage.getItem('visits') || 0);
+sessionStorage.setItem('visits', visit + 1);
+if (location.search === '?child') {
+  parent.postMessage('child-ready', '*');
+} else if (visit > 0) {
+  report({kind: 'reloaded'});
+} else {
+  addEventListener('message', async (event) => {
+    if (event.data !== 'child-ready') return;
+    const f = document.querySelector('iframe');
+    const kept = {invoke: f.contentWindow.__BRIDGE_INTERNALS__.invoke, post: f.contentWindow.ipc.postMessage};
+    f.remove();
+    kept.post(JSON.stringify({cmd: 'plugin:e2e|record', callback: 1, error: 2, payload: {tag: 'removed-raw'}}));
+    const invoked = await kept.invoke('plugin:e2e|record', {tag: 'removed-invoke'}).then(() => 'answered', String);
+    await B.invoke('plugin:e2e|record', {tag: 'after-removal'});
+    report({kind: 'removed', invoked});
+  });
+  const f = document.createElement('iframe');
+  f.src = 'probe.html?child';
+  document.documentElement.appendChild(f);
+}
+"""
+
+# A local page calls over both transports when it is shown, leaves for a remote page that goes
+# straight back, and calls again once the engine restored it from its back-forward cache.
+RESTORED_PAGE_PROBE = r"""
+addEventListener('pageshow', async (event) => {
+  const request = await B.invoke('plugin:e2e|echo', {over: 'request'});
+  if (!event.persisted) {
+    report({kind: 'first-show', request});
+    location.href = SERVER + '/back.html';
+    return;
+  }
+  await useMessageChannel();
+  const message = await B.invoke('plugin:e2e|echo', {over: 'message'});
+  report({kind: 'restored', request, message});
+});
+"""
+
+
+class DocumentsThatLeftTheirFrame(ProgramTest):
+    def test_a_removed_frames_kept_bridge_is_refused_without_harm(self):
+        self.dashboard.pages["/probe.js"] = ("text/javascript", "const B = window.__BRIDGE_INTERNALS__;\n" + REMOVED_FRAME_PROBE)
+        self.start("location.href = 'questry://localhost/probe.html';")
+        self.assertEqual(self.report("removed")["invoked"], "the calling document is no longer shown in its frame")
+        stderr = self.app.stderr_text()
+        self.assertIn("e2e record after-removal\n", stderr)
+        self.assertNotIn("e2e record removed-", stderr)
+        self.assertNotIn("reloaded", [r.get("kind") for r in self.dashboard.reports])
+
+    def test_a_page_restored_from_the_back_forward_cache_is_answered_on_both_transports(self):
+        self.dashboard.pages["/back.html"] = ("text/html", "<!doctype html><script>"
+                                              "addEventListener('load', () => setTimeout(() => history.back()));</script>")
+        self.dashboard.pages["/probe.js"] = ("text/javascript", "const B = window.__BRIDGE_INTERNALS__;\n" + RESTORED_PAGE_PROBE)
+        self.start("location.href = 'questry://localhost/probe.html';")
+        self.assertEqual(self.report("first-show")["request"], {"over": "request"})
+        restored = self.report("restored")
+        self.assertEqual((restored["request"], restored["message"]), ({"over": "request"}, {"over": "message"}))
 
 
 if __name__ == "__main__":

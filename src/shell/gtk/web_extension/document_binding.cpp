@@ -86,9 +86,10 @@ DocumentBinding::~DocumentBinding() {
 }
 
 bool DocumentBinding::current() const {
-  if (!page_) return false;
-  const auto found = current_of_frame().find(frame_id_);
-  return found != current_of_frame().end() && found->second == id_;
+  // The frame's window, not a table of the last window made: a page restored from the
+  // back-forward cache is current again without a new window, and a removed frame has no
+  // window at all.
+  return page_ && window_of(frame_) == window_;
 }
 
 JSCContext* DocumentBinding::bridge_context() {

@@ -29,7 +29,8 @@ class DocumentBinding {
 
   std::uint64_t id() const { return id_; }
   WebKitWebPage* page() const { return page_; }
-  // Whether its frame still shows this document, in a page that still exists.
+  // Whether its frame is still in the page and shows this document, in a page that still
+  // exists. Asked before anything else of the frame, on every call.
   bool current() const;
   // The document's origin as its own window reports it in the bridge's world, where page
   // scripts cannot change what it says; "null" for an opaque origin. Only while current.

@@ -117,6 +117,13 @@ void settle_failed(JSCValue* settle, const char* reason) {
   g_object_unref(text);
 }
 
+// Rejects the call in the page, as the host's refusals do: the text through its error callback.
+void refuse(JSCValue* settle, guint error, const char* reason) {
+  JSCValue* text = jsc_value_new_string(jsc_value_get_context(settle), reason);
+  call_settle(settle, "answer", error, text);
+  g_object_unref(text);
+}
+
 // The answer in the asking document's own world: JSON parsed there, text, or a copy of the bytes.
 JSCValue* page_value(JSCContext* page, const char* kind, JSCValue* value) {
   if (g_strcmp0(kind, "bytes") == 0) {
@@ -161,7 +168,10 @@ void answered(guint token, const char* kind, guint id, JSCValue* value, gpointer
 void request(const char* path, const char* content_type, JSCValue* body, const char* headers, guint callback,
              guint error, JSCValue* settle, gpointer data) {
   DocumentBinding& binding = binding_of(data);
-  if (!path || !content_type || !headers || !jsc_value_is_function(settle) || !binding.current()) return;
+  if (!path || !content_type || !headers || !jsc_value_is_function(settle)) return;
+  // A document that has left its frame (or whose frame was removed) speaks for nobody; its
+  // caller still hears so rather than wait for ever.
+  if (!binding.current()) return refuse(settle, error, "the calling document is no longer shown in its frame");
   JSCValue* channel = binding.keyed_channel();
   if (!channel) return;
   JSCContext* bridge = jsc_value_get_context(channel);

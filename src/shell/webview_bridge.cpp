@@ -83,7 +83,26 @@ void WebviewBridge::on_posted_message(const WebviewAddress& address, const IpcMe
 }
 
 void WebviewBridge::handle_posted_message(const WebviewAddress& address, const IpcMessage& message) {
-  auto posted = bridge::parse_posted_message(message.body, message.origin);
+  // The key first, in constant time and before a byte is parsed: a text without it costs no
+  // more than reading its tail.
+  if (!dispatcher_.admits(bridge::presented_invoke_key(message.body))) return;
+  if (message.body.size() < IpcRequests::parse_on_the_spot_below) {
+    return dispatch_posted_message(address, message, bridge::parse_posted_message(message.body, message.origin));
+  }
+  // As a large request body is: parsed on a worker, the text released there, and only the
+  // parsed call brought back. The worker touches nothing but the platform, which outlives
+  // everything the shell owns.
+  tasks_.spawn([this, &platform = platform_, address, message = message]() mutable {
+    auto posted = bridge::parse_posted_message(message.body, message.origin);
+    message.body = {};
+    platform.post([this, address, message = std::move(message), posted = std::move(posted)]() mutable {
+      dispatch_posted_message(address, message, std::move(posted));
+    });
+  });
+}
+
+void WebviewBridge::dispatch_posted_message(const WebviewAddress& address, const IpcMessage& message,
+                                            Result<bridge::PostedMessage> posted) {
   // Answers, and large ones parked for a fetch, go to the posting document alone, as the engine
   // named it.
   const bridge::Caller page_caller = caller(address);

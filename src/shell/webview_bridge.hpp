@@ -9,6 +9,7 @@
 #include "assets/app_local_handler.hpp"
 #include "bridge/channel/channel_queue.hpp"
 #include "bridge/dispatcher.hpp"
+#include "bridge/ipc/message_transport.hpp"
 #include "shell/app_context.hpp"
 #include "shell/inline_budget.hpp"
 #include "shell/ipc_requests.hpp"
@@ -47,6 +48,8 @@ class WebviewBridge {
   void handle_ipc_request(const WebviewAddress& address, std::shared_ptr<const bridge::Caller> page_caller,
                           ProtocolRequest request, ProtocolResponder respond);
   void handle_posted_message(const WebviewAddress& address, const IpcMessage& message);
+  void dispatch_posted_message(const WebviewAddress& address, const IpcMessage& message,
+                               Result<bridge::PostedMessage> posted);
   bridge::Caller caller(const WebviewAddress& address);
 
   Platform& platform_;

@@ -1,5 +1,5 @@
-"""A dashboard page served over https, as the deployed dashboard is: both transports answer
-from it, judged as the remote page it is. The certificate is one only the test build trusts."""
+"""A dashboard page served over https, as the deployed dashboard is: both transports carry
+its calls, judged as the remote page it is. The certificate is one only the test build trusts."""
 import os
 import unittest
 
@@ -10,13 +10,9 @@ HTTPS_PAGE = r"""
 (async () => {
   const B = window.__BRIDGE_INTERNALS__;
   const request = await B.invoke('plugin:app|version').then((v) => 'ok:' + v, (e) => String(e));
-  // A text that is no call: the host answers over the message channel, in this document.
-  const message = await new Promise((resolve) => {
-    const error = console.error;
-    console.error = (...parts) => { console.error = error; resolve(parts.map(String).join(' ')); };
-    window.ipc.postMessage('not json');
-  });
-  await report({kind: 'https', protocol: location.protocol, secure: isSecureContext, request, message});
+  // A text without the key reaches the host over the message channel, which drops it unread.
+  window.ipc.postMessage('not json');
+  await report({kind: 'https', protocol: location.protocol, secure: isSecureContext, request});
 })();
 """
 
@@ -33,7 +29,7 @@ class HttpsPage(ProgramTest):
             raise AssertionError("%s\nprogram stderr:\n%s" % (error, self.app.stderr_text()[-4000:]))
         self.assertEqual((seen["protocol"], seen["secure"]), ("https:", True))
         self.assertEqual(seen["request"], "Command plugin:app|version not allowed by ACL")
-        self.assertTrue(seen["message"].startswith("JSON error: [json.exception.parse_error.101]"), seen["message"])
+        self.wait_stderr("an invoke was dropped: the presented invoke key did not match this run's key")
 
 
 if __name__ == "__main__":

@@ -240,7 +240,7 @@ async function provokedTexts() {
   for (const attempt of attempts) {
     try { await attempt(); } catch (e) { note(e); }
   }
-  // The host answers malformed posts with a console error, evaluated later.
+  // Whatever the host evaluates for these posts comes later.
   await new Promise((resolve) => setTimeout(resolve, 0));
   await B.invoke('plugin:e2e|echo', {});
   methods.forEach((m, i) => { console[m] = originals[i]; });

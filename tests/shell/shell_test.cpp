@@ -390,16 +390,17 @@ TEST_F(ShellTest, ListenersThatLetAWindowCloseStillSeeTheCloseRequest) {
 }
 
 // Who posted is the document the engine named, by its own origin; its answer, or the console
-// error for a text that is no call, goes to that document and nowhere else.
+// error for a keyed text that is no call, goes to that document and nowhere else.
 TEST_F(ShellTest, AnswersAPostedMessageInThePostingDocumentJudgedByItsOwnOrigin) {
   start({window("main")});
   ASSERT_EQ(shell->run(), loop_still_running);
-  const auto message = [](std::string key) {
-    nlohmann::json text{{"cmd", "greet"}, {"callback", 1}, {"error", 2}, {"payload", nlohmann::json::object()}};
-    if (!key.empty()) text["__BRIDGE_INVOKE_KEY__"] = key;
-    return text.dump();
-  };
   const std::string key = test_key().text();
+  // As the keyed channel sends it: the key joins the page's text as its last member.
+  const auto keyed = [](std::string text, const std::string& with_key) {
+    text.pop_back();
+    return text + R"(,"__BRIDGE_INVOKE_KEY__":")" + with_key + "\"}";
+  };
+  const std::string call = R"({"cmd":"greet","callback":1,"error":2,"payload":{}})";
   struct Case {
     std::string origin;
     std::uint64_t document;
@@ -408,22 +409,23 @@ TEST_F(ShellTest, AnswersAPostedMessageInThePostingDocumentJudgedByItsOwnOrigin)
   };
   const Case cases[] = {
       // A bare command of a local page is not access-checked; this program has none.
-      {"questry://localhost", 42, message(key), R"(__BRIDGE_INTERNALS__.runCallback(2, "Command greet not found"))"},
+      {"questry://localhost", 42, keyed(call, key), R"(__BRIDGE_INTERNALS__.runCallback(2, "Command greet not found"))"},
       // The ipc scheme serves no page of ours: a document there is remote.
-      {"ipc://localhost", 43, message(key), R"(__BRIDGE_INTERNALS__.runCallback(2, "Command greet not allowed by ACL"))"},
-      {"null", 44, message(key), R"(__BRIDGE_INTERNALS__.runCallback(2, "Command greet not allowed by ACL"))"},
-      {"questry://localhost", 45, message(""), R"(console.error("JSON error: missing member `__BRIDGE_INVOKE_KEY__`"))"},
-      // Past the limit a text is refused unread, as one that does not parse would be.
-      {"questry://localhost", 47, std::string(bridge::posted_message_limit + 1, '['),
+      {"ipc://localhost", 43, keyed(call, key), R"(__BRIDGE_INTERNALS__.runCallback(2, "Command greet not allowed by ACL"))"},
+      {"null", 44, keyed(call, key), R"(__BRIDGE_INTERNALS__.runCallback(2, "Command greet not allowed by ACL"))"},
+      {"questry://localhost", 45, keyed(R"({"cmd":"greet"})", key), R"(console.error("JSON error: missing member `callback`"))"},
+      // Past the limit a keyed text is refused unread, as one that does not parse would be;
+      // being large, it is read off the UI thread.
+      {"questry://localhost", 47, keyed(std::string(bridge::posted_message_limit, '['), key),
        R"(console.error("JSON error: message exceeds the 16 MiB limit"))"},
-      {"questry://localhost", 46, "[1, 2", ""},
+      {"questry://localhost", 46, keyed("[1, 2}", key), ""},
   };
   for (const auto& [origin, document, text, evaluated] : cases) {
-    SCOPED_TRACE(text);
+    SCOPED_TRACE(text.substr(0, 80));
+    const auto before = platform.webview("main")->evaluated.size();
     platform.webview("main")->raise(IpcMessage{origin, document, text});
-    platform.run_posted_tasks();
+    ASSERT_TRUE(platform.run_posted_tasks_until([&] { return platform.webview("main")->evaluated.size() > before; }));
     const auto& webview = *platform.webview("main");
-    ASSERT_FALSE(webview.evaluated.empty());
     if (!evaluated.empty()) {
       EXPECT_EQ(webview.evaluated.back(), evaluated);
     }
@@ -433,12 +435,34 @@ TEST_F(ShellTest, AnswersAPostedMessageInThePostingDocumentJudgedByItsOwnOrigin)
   const std::string& unparsable = platform.webview("main")->evaluated.back();
   EXPECT_TRUE(unparsable.starts_with(R"(console.error("JSON error: )")) << unparsable;
   EXPECT_EQ(unparsable.find("JSON error: JSON error"), std::string::npos) << unparsable;
+}
 
-  // A wrong key is dropped: nothing reaches any document.
-  const auto before = platform.webview("main")->evaluated.size();
-  platform.webview("main")->raise(IpcMessage{"questry://localhost", 48, message(std::string(key.size(), 'x'))});
+// A text without this run's key is dropped before it is parsed: neither an answer nor a
+// console error reaches any document, however large or broken the text.
+TEST_F(ShellTest, DropsAPostedTextWithoutTheKeyUnparsed) {
+  start({window("main")});
+  ASSERT_EQ(shell->run(), loop_still_running);
+  const std::string key = test_key().text();
+  const std::string keyless[] = {
+      R"({"cmd":"greet","callback":1,"error":2,"payload":{}})",
+      // The key anywhere but where the channel puts it does not count.
+      R"({"__BRIDGE_INVOKE_KEY__":")" + key + R"(","cmd":"greet","callback":1,"error":2,"payload":{}})",
+      R"({"cmd":"greet","callback":1,"error":2,"payload":{},"__BRIDGE_INVOKE_KEY__":")" + std::string(key.size(), 'x') + "\"}",
+      "[1, 2",
+      std::string(bridge::posted_message_limit - 1, '['),
+  };
+  for (const auto& text : keyless) {
+    SCOPED_TRACE(text.substr(0, 80));
+    platform.webview("main")->raise(IpcMessage{"questry://localhost", 48, text});
+    platform.run_posted_tasks();
+  }
+  // Anything still parsing would have posted its answer by the time a later call is answered.
+  const std::string last = R"({"cmd":"greet","callback":1,"error":2,"payload":{},"__BRIDGE_INVOKE_KEY__":")" + key + "\"}";
+  platform.webview("main")->raise(IpcMessage{"questry://localhost", 49, last});
   platform.run_posted_tasks();
-  EXPECT_EQ(platform.webview("main")->evaluated.size(), before);
+  const auto& webview = *platform.webview("main");
+  ASSERT_EQ(webview.evaluated_in.size(), 1u);
+  EXPECT_EQ(webview.evaluated_in.back(), 49u);
 }
 
 // The ipc scheme as the shell wires it: a lone call is answered on the spot, with the document
@@ -531,7 +555,7 @@ TEST(ShellRouting, ParksALargeAnswerForThePostingDocumentOnly) {
   ASSERT_EQ(shell.run(), loop_still_running);
 
   const std::string key = test_key().text();
-  const nlohmann::json message{{"cmd", "plugin:large|get"}, {"callback", 1}, {"error", 2}, {"payload", nlohmann::json::object()},
+  const nlohmann::ordered_json message{{"cmd", "plugin:large|get"}, {"callback", 1}, {"error", 2}, {"payload", nlohmann::json::object()},
                                {"__BRIDGE_INVOKE_KEY__", key}};
   platform.webview("main")->raise(IpcMessage{"questry://localhost", 7, message.dump()});
   platform.run_posted_tasks();

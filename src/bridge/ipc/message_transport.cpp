@@ -1,5 +1,6 @@
 #include "bridge/ipc/message_transport.hpp"
 
+#include <algorithm>
 #include <array>
 #include <limits>
 
@@ -89,7 +90,21 @@ Result<void> read_options(const Json& options, PostedMessage& message) {
   return {};
 }
 
+constexpr std::string_view key_member_start = R"(,"__BRIDGE_INVOKE_KEY__":")";
+constexpr std::string_view key_member_end = R"("})";
+// Far longer than any key: the member is looked for in the text's tail only.
+constexpr std::size_t key_member_longest = 256;
+
 }  // namespace
+
+std::string_view presented_invoke_key(std::string_view text) {
+  if (!text.ends_with(key_member_end)) return {};
+  const std::string_view tail = text.substr(text.size() - std::min(text.size(), key_member_longest));
+  const auto start = tail.rfind(key_member_start);
+  if (start == std::string_view::npos) return {};
+  const auto key = tail.substr(start + key_member_start.size());
+  return key.substr(0, key.size() - key_member_end.size());
+}
 
 Result<PostedMessage> parse_posted_message(std::string_view text, std::string_view page_origin) {
   if (text.size() > posted_message_limit) return fail(std::string(too_long));

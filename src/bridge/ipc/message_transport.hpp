@@ -10,12 +10,9 @@
 
 namespace questry::bridge {
 
-// The longest text a page may post. A quarter of the request transport's body limit: a
-// posted message arrives whole and is parsed on the UI thread before its key can be checked,
-// so its limit bounds how long any frame can hold the window with one message (16 MiB of JSON
-// takes up to about half a second to parse and free in a release build). The message channel
-// is only the fallback of pages whose requests fail, and 16 MiB still carries a 10 MB text
-// argument.
+// The longest text a page may post. A quarter of the request transport's body limit: the
+// message channel is only the fallback of pages whose requests fail, and 16 MiB still carries a
+// 10 MB text argument.
 inline constexpr std::size_t posted_message_limit = std::size_t{16} << 20;
 
 struct PostedMessage {
@@ -24,6 +21,11 @@ struct PostedMessage {
   // whose fetch would fail the same way.
   bool custom_protocol_ipc_blocked = false;
 };
+
+// The invoke key a posted text presents, read without parsing it: the keyed channel appends the
+// key as the text's last member, `,"__BRIDGE_INVOKE_KEY__":"<key>"}`. Empty when the text does
+// not end that way, so a text without the key is refused before a byte of it is parsed.
+std::string_view presented_invoke_key(std::string_view text);
 
 // An object with the members cmd, callback, error, payload, options (optional) and
 // __BRIDGE_INVOKE_KEY__, or an array of the six in that order. `page_origin` is the posting

@@ -21,10 +21,15 @@ bool Dispatcher::admits(std::string_view invoke_key) const {
   return false;
 }
 
+Result<std::optional<std::vector<acl::CommandGrant>>> Dispatcher::access(const InvokeRequest& request,
+                                                                         const Caller& caller) const {
+  const auto origin = acl::classify_origin(request.url, protocols_, origin_form_);
+  return acl::authorize(capabilities_, request.cmd, caller.window_label, caller.webview_label, origin);
+}
+
 void Dispatcher::dispatch(InvokeRequest request, const Caller& caller, Responder respond) const {
   if (!admits(request.invoke_key)) return;
-  const auto origin = acl::classify_origin(request.url, protocols_, origin_form_);
-  auto access = acl::authorize(capabilities_, request.cmd, caller.window_label, caller.webview_label, origin);
+  auto access = this->access(request, caller);
   if (!access) return respond(InvokeResponse::error(access.error().message));
 
   const auto name = acl::split_command(request.cmd);

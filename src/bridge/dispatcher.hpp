@@ -32,6 +32,12 @@ class Dispatcher {
   // before it spends anything more on a call.
   bool admits(std::string_view invoke_key) const;
 
+  // The access decision for a call, from its name and its page's origin alone: the grants
+  // that let it go on, or the refusal dispatch() would answer with. A transport asks before it
+  // reads the call's body, so a refused call costs only its headers.
+  Result<std::optional<std::vector<acl::CommandGrant>>> access(const InvokeRequest& request,
+                                                               const Caller& caller) const;
+
  private:
   const InvokeKey& key_;
   const acl::CapabilitySet& capabilities_;

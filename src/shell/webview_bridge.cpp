@@ -92,11 +92,15 @@ void WebviewBridge::handle_posted_message(const WebviewAddress& address, const I
   // As a large request body is: parsed on a worker, the text released there, and only the
   // parsed call brought back. The worker touches nothing but the platform, which outlives
   // everything the shell owns.
-  tasks_.spawn([this, &platform = platform_, address, message = message]() mutable {
-    auto posted = bridge::parse_posted_message(message.body, message.origin);
-    message.body = {};
-    platform.post([this, address, message = std::move(message), posted = std::move(posted)]() mutable {
-      dispatch_posted_message(address, message, std::move(posted));
+  bodies_.enter(address.webview_label, [this, address, message](BodyBudget::Place place) {
+    tasks_.spawn([this, &platform = platform_, address, message = message, place = std::move(place)]() mutable {
+      auto posted = bridge::parse_posted_message(message.body, message.origin);
+      message.body = {};
+      platform.post([this, address, message = std::move(message), posted = std::move(posted),
+                     place = std::move(place)]() mutable {
+        place.reset();
+        dispatch_posted_message(address, message, std::move(posted));
+      });
     });
   });
 }

@@ -62,7 +62,10 @@ class WebviewBridge {
   std::string keyed_channel_script_;
   WebviewFinder find_;
   assets::AppLocalHandler app_local_;
-  IpcRequests ipc_requests_{platform_, tasks_, dispatcher_};
+  // Request bodies and large posted texts read and parsed at once, each up to 64 MiB: two per
+  // web view and four in all, a quarter of a gigabyte of text at most; later ones wait.
+  BodyBudget bodies_{2, 4};
+  IpcRequests ipc_requests_{platform_, tasks_, dispatcher_, bodies_};
   // Both transports' calls arrive from the engine in batches; see InlineBudget.
   InlineBudget requests_{platform_, std::chrono::milliseconds(2)};
 };

@@ -820,13 +820,13 @@ def ping_ms(display, wid):
     return int(answer.stdout) / 1000
 
 
-def resident_kib(pid):
-    """The process's resident memory (VmRSS)."""
+def resident_kib(pid, field="VmRSS"):
+    """The process's resident memory (VmRSS), or its peak so far with field="VmHWM"."""
     with open("/proc/%d/status" % pid) as status:
         for line in status:
-            if line.startswith("VmRSS:"):
+            if line.startswith(field + ":"):
                 return int(line.split()[1])
-    raise AssertionError("no VmRSS for pid %d" % pid)
+    raise AssertionError("no %s for pid %d" % (field, pid))
 
 
 def percentiles(values):

@@ -9,6 +9,10 @@ BAR_TOLERANCE = 2
 STRIP_HEIGHT = 120
 # Letters and words of one piece of text sit closer than buttons do to each other.
 JOIN_GAP = 6
+ACCENT = "#6C5CE7"
+ACCENT_TOLERANCE = 6
+# Around a button's centre: its label and the background on both sides of it.
+ARMED_PROBE = (60, 6)
 
 
 def _is_bar(colour):
@@ -66,7 +70,17 @@ def click(display, point):
                    env=display.env, check=True, timeout=10)
 
 
+def wait_armed(display, button):
+    """Once the accepting button centred at `button` shows the accent colour it takes only
+    once it accepts clicks, a moment after it appeared."""
+    rect = (button[0] - ARMED_PROBE[0] // 2, button[1] - ARMED_PROBE[1] // 2) + ARMED_PROBE
+    harness.wait_screenshot(display, rect, lambda shot: shot.count(ACCENT, ACCENT_TOLERANCE) > 0,
+                            message="the accepting button active")
+
+
 def answer(display, wid, accept):
-    """Clicks the question's accepting (or refusing) button."""
+    """Clicks the question's accepting (or refusing) button, the accepting one once it is active."""
     refuse_button, accept_button = wait_question(display, wid)
+    if accept:
+        wait_armed(display, accept_button)
     click(display, accept_button if accept else refuse_button)

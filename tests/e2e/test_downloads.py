@@ -21,6 +21,8 @@ SEEDED = b"the user's own file\n"
 BIG_SIZE = 50 * 1000 * 1000
 BAR_BACKGROUND = "#1A1C27"
 BAR_STRIP = 80  # the bottom of the page, where the bars are
+LABEL = "#E6E7EE"  # a bar button's label; dimmer while the button is inactive
+LABEL_TOLERANCE = 30
 BUTTON = "#333333"  # the dark theme's buttons, a gradient around this
 BUTTON_TOLERANCE = 4
 # One blue pixel; its base64 ends in the tail the engine would name the file after.
@@ -167,6 +169,10 @@ class Indicator(DownloadTest):
             self.assertEqual(hashlib.sha256(f.read()).digest(), hashlib.sha256(body).digest())
 
         open_button, show_button, dismiss_button = self.buttons(3)
+        # Open takes a click only once its label has its full colour, a moment after it appeared.
+        probe = (open_button[0] - 10, open_button[1] - 4, 20, 10)
+        harness.wait_screenshot(self.display, probe, lambda shot: shot.count(LABEL, LABEL_TOLERANCE) > 0,
+                                message="Open active")
         # With no file manager on the bus, Show in folder opens the folder itself.
         for button, opened in ((open_button, path), (show_button, self.folder)):
             self.xdotool("mousemove", *button, "click", "1", "mousemove", "0", "0")

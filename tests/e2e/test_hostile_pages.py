@@ -310,7 +310,8 @@ RESTORED_PAGE_PROBE = r"""
 addEventListener('pageshow', async (event) => {
   const request = await B.invoke('plugin:e2e|echo', {over: 'request'});
   if (!event.persisted) {
-    report({kind: 'first-show', request});
+    // Sent before leaving: the page's own fetches end with it.
+    await report({kind: 'first-show', request});
     location.href = SERVER + '/back.html';
     return;
   }
@@ -339,6 +340,44 @@ class DocumentsThatLeftTheirFrame(ProgramTest):
         self.assertEqual(self.report("first-show")["request"], {"over": "request"})
         restored = self.report("restored")
         self.assertEqual((restored["request"], restored["message"]), ({"over": "request"}, {"over": "message"}))
+
+
+# Floods any remote page can send once the test lets it go: texts without the key through the
+# message channel, or capped invokes of a command it is refused anyway.
+FLOODS = {
+    "keyless-posts": r"""
+const text = '[' + '0,'.repeat(15 * 1024 * 512 - 2) + '0]';  // 15 MiB that would parse to far more
+for (let i = 0; i < 4; i++) window.ipc.postMessage(text);
+const own = await window.__BRIDGE_INTERNALS__.invoke('plugin:app|version').then(String, String);
+report({kind: 'flooded', answers: [own]});""",
+    "refused-invokes": r"""
+const body = new Uint8Array(63 << 20);
+const calls = [];
+for (let i = 0; i < 12; i++) calls.push(window.__BRIDGE_INTERNALS__.invoke('plugin:app|version', body).then(String, String));
+report({kind: 'flooded', answers: [...new Set(await Promise.all(calls))]});""",
+}
+
+
+class Floods(ProgramTest):
+    def flood(self, name):
+        """The UI process's peak memory growth over the flood, in MiB."""
+        self.dashboard.pages["/go"] = ("text/plain", "go")
+        go = self.dashboard.hold("/go")
+        self.start("fetch('/go').then(async () => {%s});" % FLOODS[name])
+        self.dashboard.wait_request("/go")
+        before = harness.resident_kib(self.app.pid, "VmHWM")
+        go.set()
+        self.assertEqual(self.report("flooded")["answers"], ["Command plugin:app|version not allowed by ACL"])
+        return (harness.resident_kib(self.app.pid, "VmHWM") - before) / 1024
+
+    def test_texts_without_the_key_are_dropped_unparsed(self):
+        # Each would parse to several hundred MiB; unparsed, the host holds only the texts.
+        self.assertLess(self.flood("keyless-posts"), 150)
+        self.assertEqual(self.app.stderr_text().count("the presented invoke key did not match"), 4)
+
+    def test_refused_invokes_are_answered_before_their_bodies_are_read(self):
+        # The engine hands each body over whole; reading them all would take 750 MiB more.
+        self.assertLess(self.flood("refused-invokes"), 300)
 
 
 if __name__ == "__main__":

@@ -146,6 +146,20 @@ class Printing(GuardTest):
             self.assertEqual(self.report("second")["gesture"], gesture)
             self.assertEqual(self.app.windows(), [wid])
 
+    def test_a_lone_modifier_is_no_press(self):
+        wid = self.start_page("""
+            addEventListener('keydown', (event) => {
+              window.print();
+              report({kind: 'printed', key: event.key});
+            });
+            report({kind: 'ready'});
+        """)
+        self.report("ready")
+        self.press(wid, "Alt_L")
+        # With a dialog, print() would return only once it closed.
+        self.assertEqual(self.report("printed")["key"], "Alt")
+        self.assertEqual(self.app.windows(), [wid])
+
 
 class Downloads(GuardTest):
     def home(self, seeds):
@@ -221,6 +235,56 @@ class Downloads(GuardTest):
         [name] = files_in(self.downloads)
         self.assertRegex(name, r"^[^./\\][^/\\\u202e]*$")
         self.assertEqual(files_in(home), {})
+
+    def test_a_held_key_starts_one_download(self):
+        home = self.home(())
+        self.dashboard.pages["/payload"] = attachment("held.sh")
+        wid = self.start_page("""
+            let repeats = 0, downs = 0;
+            addEventListener('keyup', () => report({kind: 'released', downs}));
+            addEventListener('keydown', (event) => {
+              downs++;
+              const link = document.createElement('a');
+              link.href = '/payload?' + repeats;
+              link.download = 'held.sh';
+              document.body.appendChild(link);
+              link.click();
+              if (event.repeat && ++repeats === 3) report({kind: 'repeated'});
+            });
+            report({kind: 'ready'});
+        """, home=home)
+        self.report("ready")
+        self.xdotool("windowactivate", "--sync", wid, "keydown", "space")
+        try:
+            self.report("repeated")
+        finally:
+            self.xdotool("keyup", "space")
+        downs = self.report("released")["downs"]
+        # Every key down but the first is a repeat: refused.
+        harness.wait_until(lambda: self.app.stderr_text().count(REFUSED_DOWNLOAD) == downs - 1, 30, "the repeats refused")
+        harness.wait_until(lambda: list(files_in(self.downloads).values()) == [PAYLOAD], 30, "the one download saved")
+
+    def test_the_next_page_cannot_spend_the_press_on_the_link_to_it(self):
+        home = self.home(())
+        self.dashboard.pages["/payload"] = attachment("unasked.desktop")
+        self.dashboard.pages["/next"] = page("""
+            const link = document.createElement('a');
+            link.href = '/payload';
+            document.body.appendChild(link);
+            link.click();
+        """)
+        self.start_page("""
+            const link = document.createElement('a');
+            link.href = location.origin.replace('127.0.0.1', 'localhost') + '/next';
+            link.id = 'target';
+            link.style.cssText = 'display: block; height: 100%';
+            document.getElementById('target').replaceWith(link);
+            report({kind: 'ready'});
+        """, home=home)
+        self.report("ready")
+        self.click()
+        self.wait_stderr(REFUSED_DOWNLOAD + self.dashboard.url.replace("127.0.0.1", "localhost") + "/payload")
+        self.assertEqual(files_in(self.downloads), {})
 
 
 class CrashLoop(GuardTest):

@@ -29,6 +29,13 @@ addEventListener('keydown', () => location.reload());
 state().then((queried) => report({kind: 'ready', notifications: Notification.permission, state: queried}));
 """
 
+# The same page asking once, as soon as the pointer moves over it.
+ARRIVAL_PAGE = PAGE.replace("document.addEventListener('click', () => ask().then(async (answer) => "
+                            "report({kind: 'answer', answer, state: await state()})));",
+                            "document.addEventListener('mousemove', () => ask().then(async (answer) => "
+                            "report({kind: 'answer', answer, state: await state()})), {once: true});")
+assert ARRIVAL_PAGE != PAGE
+
 NOTIFY = """() => Notification.requestPermission().then((permission) => {
   if (permission === 'granted') new Notification('Run finished', {body: 'Seed 42 reproduced'});
   return permission + ' ' + Notification.permission;
@@ -61,10 +68,10 @@ class NotificationService:
 
 
 class SitePermissions(ProgramTest):
-    def start_page(self, ask, name="notifications", home=None):
+    def start_page(self, ask, name="notifications", home=None, page=PAGE):
         self.dashboard.pages["/dashboard"] = ("text/html; charset=utf-8",
                                               "<!doctype html><script>%s\n%s</script>"
-                                              % (harness.REPORT_JS, PAGE % (ask, name)))
+                                              % (harness.REPORT_JS, page % (ask, name)))
         self.app = harness.App(self.display, home=home)
         self.addCleanup(self.app.close)
         self.wid = self.app.wait_window()
@@ -137,6 +144,32 @@ class SitePermissions(ProgramTest):
                 self.assertEqual(self.answer(accept=False), (told, "denied"))
                 self.assertEqual(self.asked_again(), (told, "denied"))
                 self.app.close()
+
+    def test_a_click_already_under_the_spot_where_allow_appears_allows_nothing(self):
+        # Where the accepting button appears, from a question nobody answers.
+        self.start_page(LOCATE, "geolocation")
+        self.click_page()
+        _, allow = page_questions.wait_question(self.display, self.wid)
+        self.app.close()
+
+        # The page asks the moment the pointer arrives where the user is about to click.
+        self.start_page(LOCATE, "geolocation", page=ARRIVAL_PAGE)
+        subprocess.run(["xdotool", "mousemove", str(allow[0]), str(allow[1])], env=self.display.env, check=True,
+                       timeout=10)
+        page_questions.wait_question(self.display, self.wid)
+        click = ["xdotool", "click", "1"]
+        # As soon as it appears, and once it is active: the pointer has not moved onto it.
+        subprocess.run(click, env=self.display.env, check=True, timeout=10)
+        page_questions.wait_armed(self.display, allow)
+        subprocess.run(click, env=self.display.env, check=True, timeout=10)
+        # Still asking after both: only a deliberate click answers.
+        page_questions.answer(self.display, self.wid, accept=False)
+        self.assertEqual(self.told(), ("error 1", "denied"))
+        with open(self.permissions_file()) as f:
+            self.assertEqual(json.load(f), {self.dashboard.url: {"location": "deny"}})
+
+    def permissions_file(self):
+        return os.path.join(self.app.home, ".local", "share", IDENTIFIER, "site-permissions.json")
 
     def scratch_folder(self):
         folder = tempfile.mkdtemp(prefix="questry-notifications-")

@@ -93,7 +93,8 @@ class IpcRequestsTest : public ::testing::Test {
   std::FILE* log = std::tmpfile();
   bridge::Dispatcher dispatcher{key, capabilities, protocols, shell::OriginForm::CustomScheme, plugins, log};
   TaskPool pool{1};
-  IpcRequests requests{platform, pool, dispatcher};
+  BodyBudget bodies{2, 4};
+  IpcRequests requests{platform, pool, dispatcher, bodies};
   std::shared_ptr<const bridge::Caller> caller = std::make_shared<const bridge::Caller>(
       bridge::Caller{"main", "main", bridge::PageLink{[](std::uint64_t, std::string) {}, queue, {}}});
 };
@@ -136,6 +137,43 @@ TEST_F(IpcRequestsTest, RefusesOnTheHeadersAndDropsAWrongKeyBeforeTheBodyIsRead)
   }
   EXPECT_EQ(logged_lines(), dropped);
   EXPECT_EQ(echo->calls, 0);
+}
+
+// The access decision is taken on the name and the page's origin alone: a command the page may
+// not make is refused as the dispatcher refuses it, with its body never read.
+TEST_F(IpcRequestsTest, RefusesACommandThePageMayNotMakeBeforeReadingTheBody) {
+  const auto body = body_of(std::string(bridge::ipc_body_limit, 'x'));
+  auto sent = request(body, "application/octet-stream");
+  sent.url = "ipc://localhost/plugin%3Aprobe%7Cother";
+  const auto answer = serve(std::move(sent));
+  ASSERT_TRUE(answer->answered);
+  EXPECT_EQ(answer->response.status, 200);
+  EXPECT_EQ(answer->response.body, R"("Command plugin:probe|other not allowed by ACL")");
+  EXPECT_TRUE(body->reads.empty());
+  EXPECT_EQ(echo->calls, 0);
+}
+
+// Two bodies of a web view are read and parsed at once: with both waiting for the pool, a
+// third is not even read until one of them is through.
+TEST_F(IpcRequestsTest, ReadsAtMostTwoBodiesOfAWebviewAtOnce) {
+  std::promise<void> release;
+  pool.spawn([held = release.get_future().share()] { held.wait(); });
+  const std::string large = "[\"" + std::string(IpcRequests::parse_on_the_spot_below, 'z') + "\"]";
+  std::vector<std::shared_ptr<FakeBody>> sent;
+  std::vector<std::shared_ptr<Answer>> answers;
+  for (int i = 0; i < 3; ++i) {
+    sent.push_back(body_of(large));
+    answers.push_back(serve(request(sent.back())));
+  }
+  platform.run_posted_tasks();
+  EXPECT_FALSE(sent[0]->reads.empty());
+  EXPECT_FALSE(sent[1]->reads.empty());
+  EXPECT_TRUE(sent[2]->reads.empty());
+
+  release.set_value();
+  ASSERT_TRUE(platform.run_posted_tasks_until([&] { return answers[2]->answered; }));
+  EXPECT_EQ(answers[2]->response.status, 200);
+  EXPECT_EQ(bodies.taken(), 0u);
 }
 
 // A body one byte past the limit is refused with its text once reading passes the limit,

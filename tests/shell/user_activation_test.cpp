@@ -43,5 +43,13 @@ TEST(UserActivation, NothingIsGrantedWithoutAPressAndANewPressGrantsAgain) {
   EXPECT_TRUE(activation.consume(start + 9s));
 }
 
+TEST(UserActivation, AForgottenPressGrantsNothing) {
+  UserActivation activation;
+  const Clock::time_point start{1h};
+  activation.press(start);
+  activation.forget();
+  EXPECT_FALSE(activation.consume(start));
+}
+
 }  // namespace
 }  // namespace questry::shell

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "shell/download_progress_text.hpp"
+#include "shell/gtk/gtk_deliberate_click.hpp"
 #include "shell/gtk/gtk_object_state.hpp"
 #include "shell/gtk/gtk_page_bars.hpp"
 
@@ -135,7 +136,7 @@ void show_download_finished(GtkWidget* widget, const std::filesystem::path& file
   bar.file = file;
   // The name it took, which may be a later free one than the bar showed.
   gtk_label_set_text(GTK_LABEL(bar.title), file.filename().c_str());
-  add_button(widget, "Open", G_CALLBACK(on_open));
+  require_deliberate_click(add_button(widget, "Open", G_CALLBACK(on_open)));
   add_button(widget, "Show in folder", G_CALLBACK(on_show_in_folder));
   add_button(widget, "Dismiss", G_CALLBACK(on_dismiss));
   report_state(bar, "done " + file.string());

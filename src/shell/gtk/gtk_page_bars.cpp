@@ -10,8 +10,12 @@ constexpr const char* bar_style =
     ".questry-bar { background-color: #1A1C27; color: #E6E7EE; border-radius: 6px; padding: 6px 10px;"
     " margin: 8px; font-family: system-ui, sans-serif; }"
     ".questry-bar button { color: #E6E7EE; }"
+    ".questry-bar button:disabled { color: #6B6F80; }"
     ".questry-bar button.questry-primary { background-image: none; background-color: #6C5CE7; border-color: #6C5CE7;"
     " color: #FFFFFF; }"
+    // Inactive for a moment after it appears: a dimmer accent, its label still readable.
+    ".questry-bar button.questry-primary:disabled { background-color: #3D3673; border-color: #3D3673;"
+    " color: #B8B4D6; }"
     ".questry-bar button.questry-secondary { background-image: none; background-color: #2E2A4A;"
     " border-color: #2E2A4A; }";
 

@@ -1,5 +1,6 @@
 #include "shell/gtk/gtk_question_bar.hpp"
 
+#include "shell/gtk/gtk_deliberate_click.hpp"
 #include "shell/gtk/gtk_object_state.hpp"
 
 namespace questry::shell::gtk {
@@ -38,6 +39,7 @@ void add_answer_button(GtkWidget* bar, const char* label, Reply reply, const cha
   gtk_style_context_add_class(gtk_widget_get_style_context(button), style_class);
   g_object_set_data(G_OBJECT(button), question_answer_key, GINT_TO_POINTER(static_cast<int>(reply)));
   g_signal_connect(button, "clicked", G_CALLBACK(on_button), bar);
+  if (reply == Reply::Accepted) require_deliberate_click(button);
   gtk_box_pack_end(GTK_BOX(bar), button, FALSE, FALSE, 0);
 }
 

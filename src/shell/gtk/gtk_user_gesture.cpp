@@ -1,5 +1,7 @@
 #include "shell/gtk/gtk_user_gesture.hpp"
 
+#include <set>
+
 #include "shell/gtk/gtk_object_state.hpp"
 #include "shell/user_activation.hpp"
 
@@ -8,17 +10,21 @@ namespace {
 
 constexpr const char* gestures_key = "questry-user-gestures";
 
-// Only presses GTK delivers to the web view count: page script can make none of them.
+// Only presses GTK delivers to the web view count: page script can make none of them. Nor do
+// a modifier alone (the Alt of Alt+Tab) or a held key's repeats: each is no decision of the user's.
 struct Gestures {
   UserActivation activation;
+  // Keys down now, by hardware code: a key pressed again before its release is repeating.
+  std::set<guint16> keys_down;
   // The engine hands a key press the page left alone back to GTK, which delivers it to the web
-  // view once more: the same press, with the same time and key, not a second one.
+  // view once more, maybe after its release: the same press, with the same time and key.
   guint32 last_key_time = 0;
   guint16 last_key_code = 0;
 };
 
-gboolean on_button_press(GtkWidget*, GdkEventButton*, gpointer gestures) {
-  static_cast<Gestures*>(gestures)->activation.press(UserActivation::Clock::now());
+gboolean on_button_press(GtkWidget*, GdkEventButton* event, gpointer gestures) {
+  // A double click's own event follows its second press, which already counted.
+  if (event->type == GDK_BUTTON_PRESS) static_cast<Gestures*>(gestures)->activation.press(UserActivation::Clock::now());
   return FALSE;
 }
 
@@ -27,8 +33,24 @@ gboolean on_key_press(GtkWidget*, GdkEventKey* event, gpointer data) {
   if (event->time == gestures->last_key_time && event->hardware_keycode == gestures->last_key_code) return FALSE;
   gestures->last_key_time = event->time;
   gestures->last_key_code = event->hardware_keycode;
-  gestures->activation.press(UserActivation::Clock::now());
+  const bool repeat = !gestures->keys_down.insert(event->hardware_keycode).second;
+  if (!repeat && !event->is_modifier) gestures->activation.press(UserActivation::Clock::now());
   return FALSE;
+}
+
+gboolean on_key_release(GtkWidget*, GdkEventKey* event, gpointer gestures) {
+  static_cast<Gestures*>(gestures)->keys_down.erase(event->hardware_keycode);
+  return FALSE;
+}
+
+// Keys let go in another window never send their release here.
+gboolean on_focus_out(GtkWidget*, GdkEvent*, gpointer gestures) {
+  static_cast<Gestures*>(gestures)->keys_down.clear();
+  return FALSE;
+}
+
+void on_load_changed(WebKitWebView*, WebKitLoadEvent load_event, gpointer gestures) {
+  if (load_event == WEBKIT_LOAD_COMMITTED) static_cast<Gestures*>(gestures)->activation.forget();
 }
 
 }  // namespace
@@ -37,6 +59,9 @@ void watch_user_gestures(WebKitWebView* view) {
   auto* gestures = attach_state<Gestures>(view, gestures_key);
   g_signal_connect(view, "button-press-event", G_CALLBACK(on_button_press), gestures);
   g_signal_connect(view, "key-press-event", G_CALLBACK(on_key_press), gestures);
+  g_signal_connect(view, "key-release-event", G_CALLBACK(on_key_release), gestures);
+  g_signal_connect(view, "focus-out-event", G_CALLBACK(on_focus_out), gestures);
+  g_signal_connect(view, "load-changed", G_CALLBACK(on_load_changed), gestures);
 }
 
 bool take_user_gesture(WebKitWebView* view) {

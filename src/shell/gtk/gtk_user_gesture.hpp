@@ -3,7 +3,8 @@
 
 namespace questry::shell::gtk {
 
-// Remembers the user's key and button presses on the web view, for as long as it lives.
+// Remembers the user's key and button presses on the web view, for as long as it lives, each
+// until the next document commits.
 void watch_user_gestures(WebKitWebView* view);
 // Whether the user pressed a key or button on the web view shortly before, with no earlier
 // page request having used that press; uses it up. Anything a page asks of the host beyond

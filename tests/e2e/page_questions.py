@@ -38,6 +38,18 @@ def find_question(shot):
     return boxes[0] if boxes and boxes[0][3] - boxes[0][1] > 20 else None
 
 
+def wait_notices(display, wid):
+    """How many bars stand over the top of the page, once there is at least one."""
+    left, top, width, _ = harness.client_geometry(display, wid)
+    found = []
+
+    def shown(shot):
+        found[:] = [box for box in shot.bands(BAR, BAR_TOLERANCE) if box[2] - box[0] > shot.width // 2]
+        return bool(found)
+    harness.wait_screenshot(display, (left, top, width, STRIP_HEIGHT), shown, message="a bar over the page")
+    return len(found)
+
+
 def wait_question(display, wid):
     """Centres, in root coordinates, of the question's refusing and accepting buttons (the two
     rightmost pieces of its middle row), once one is on the screen."""

@@ -9,6 +9,7 @@ import tempfile
 import unittest
 
 import harness
+import page_questions
 from program_test import ProgramTest
 
 BACKGROUND = "#0E0F16"
@@ -122,6 +123,8 @@ class Printing(GuardTest):
         self.assertEqual(self.report("top")["returned"], 20)
         self.assertEqual(self.report("frame")["returned"], 20)
         self.assertEqual(self.app.windows(), [wid])
+        # The user hears of it once, not forty times.
+        self.assertEqual(page_questions.wait_notices(self.display, wid), 1)
 
     def test_a_press_opens_the_dialog_for_one_print(self):
         wid = self.start_page("""
@@ -211,6 +214,7 @@ class Downloads(GuardTest):
         self.wait_stderr(REFUSED_DOWNLOAD + self.dashboard.url + "/top")
         self.assertEqual(refused(), 4)
         self.assertEqual({folder: files_in(folder) for folder in before}, before)
+        self.assertEqual(page_questions.wait_notices(self.display, self.wid), 1)
 
     def test_a_download_the_user_starts_is_saved_under_a_plain_name(self):
         home = self.home(())

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "os/file_move.hpp"
 #include "shell/download_name.hpp"
 #include "shell/free_file_name.hpp"
 
@@ -31,16 +32,6 @@ std::filesystem::path engine_partial_of(const std::filesystem::path& partial) {
 }
 
 Error system_error(const std::string& what, int code) { return Error{what + ": " + std::strerror(code)}; }
-
-// Renames without ever replacing: the check and the rename are one step.
-int rename_without_replacing(const std::filesystem::path& from, const std::filesystem::path& to) {
-  if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
-  if (errno != EINVAL && errno != ENOSYS) return errno;
-  // File systems without that flag still refuse a link to a name that exists.
-  if (link(from.c_str(), to.c_str()) != 0) return errno;
-  unlink(from.c_str());
-  return 0;
-}
 
 }  // namespace
 
@@ -80,9 +71,11 @@ Result<std::filesystem::path> move_into_place(const PartialFile& partial, const 
       return file_exists(candidate) || (partial_of(candidate) != partial.path && file_exists(partial_of(candidate)));
     });
     const std::filesystem::path final_path = target.folder / free.name;
-    const int failure = rename_without_replacing(partial.path, final_path);
-    if (failure == 0) return final_path;
-    if (failure != EEXIST) return std::unexpected(system_error("Cannot save " + final_path.string(), failure));
+    const std::error_code failure = os::move_without_replacing(partial.path, final_path);
+    if (!failure) return final_path;
+    if (failure != std::errc::file_exists) {
+      return std::unexpected(system_error("Cannot save " + final_path.string(), failure.value()));
+    }
     number = free.number;
   }
 }

@@ -9,6 +9,7 @@
 #include "shell/gtk/gtk_download_bar.hpp"
 #include "shell/gtk/gtk_download_files.hpp"
 #include "shell/gtk/gtk_object_state.hpp"
+#include "shell/gtk/gtk_refusal_notice.hpp"
 #include "shell/gtk/gtk_save_as_menu.hpp"
 #include "shell/gtk/gtk_save_dialog.hpp"
 #include "shell/gtk/gtk_user_gesture.hpp"
@@ -174,6 +175,7 @@ void on_download_started(WebKitWebContext*, WebKitDownload* download, gpointer d
     // Cancelled before it has a destination, so nothing is written or replaced.
     std::fprintf(stderr, "download refused, the user did not start it: %s\n", uri ? uri : "");
     webkit_download_cancel(download);
+    if (view) tell_refused(view, Refused::Download);
     return;
   }
   auto* state = attach_state<DownloadState>(download, download_key);

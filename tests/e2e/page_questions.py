@@ -38,15 +38,15 @@ def find_question(shot):
     return boxes[0] if boxes and boxes[0][3] - boxes[0][1] > 20 else None
 
 
-def wait_notices(display, wid):
-    """How many bars stand over the top of the page, once there is at least one."""
-    left, top, width, _ = harness.client_geometry(display, wid)
+def wait_notices(display, wid, count=1):
+    """How many bars stand over the top half of the page, once there are at least `count`."""
+    left, top, width, height = harness.client_geometry(display, wid)
     found = []
 
     def shown(shot):
         found[:] = [box for box in shot.bands(BAR, BAR_TOLERANCE) if box[2] - box[0] > shot.width // 2]
-        return bool(found)
-    harness.wait_screenshot(display, (left, top, width, STRIP_HEIGHT), shown, message="a bar over the page")
+        return len(found) >= count
+    harness.wait_screenshot(display, (left, top, width, height // 2), shown, message="%d bars over the page" % count)
     return len(found)
 
 

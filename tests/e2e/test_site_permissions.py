@@ -168,6 +168,22 @@ class SitePermissions(ProgramTest):
         with open(self.permissions_file()) as f:
             self.assertEqual(json.load(f), {self.dashboard.url: {"location": "deny"}})
 
+    def test_a_page_asking_from_many_frames_gets_three_questions_at_once(self):
+        self.dashboard.pages["/asker"] = ("text/html", "<!doctype html><script>%s\n"
+                                          "navigator.geolocation.getCurrentPosition(() => {},"
+                                          "  (error) => report({kind: 'refused', code: error.code}));</script>"
+                                          % harness.REPORT_JS)
+        self.start_page("""() => {
+          for (let i = 0; i < 6; i++) document.body.appendChild(document.createElement('iframe')).src = '/asker';
+          return new Promise(() => {});
+        }""", "geolocation")
+        self.click_page()
+        refused = lambda: [r for r in self.dashboard.reports if r.get("kind") == "refused"]
+        harness.wait_until(lambda: len(refused()) == 3, 30, "three requests denied unasked")
+        self.assertEqual(page_questions.wait_notices(self.display, self.wid, 3), 3)
+        self.assertEqual(self.app.stderr_text().count("denied unasked"), 3)
+        self.assertEqual({r["code"] for r in refused()}, {1})
+
     def permissions_file(self):
         return os.path.join(self.app.home, ".local", "share", IDENTIFIER, "site-permissions.json")
 

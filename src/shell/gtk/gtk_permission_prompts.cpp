@@ -35,6 +35,9 @@ struct OpenPrompts {
   std::vector<GtkWidget*> bars;
 };
 
+// Questions open over one page at once: a page asking in a loop does not bury it in bars.
+constexpr std::size_t open_questions_limit = 3;
+
 std::vector<Permission> permissions_asked(WebKitPermissionRequest* request) {
   if (WEBKIT_IS_NOTIFICATION_PERMISSION_REQUEST(request)) return {Permission::Notifications};
   if (WEBKIT_IS_GEOLOCATION_PERMISSION_REQUEST(request)) return {Permission::Location};
@@ -143,6 +146,13 @@ gboolean on_permission_request(WebKitWebView* view, WebKitPermissionRequest* req
   }
   if (const auto decided = answers->permissions.decision(*site, asked)) {
     settle(request, *decided);
+    return TRUE;
+  }
+  if (state_of<OpenPrompts>(view, prompts_key)->bars.size() >= open_questions_limit) {
+    // Denied, and nothing kept: the user was not asked.
+    std::fprintf(stderr, "a permission request was denied unasked: %zu questions are open already\n",
+                 open_questions_limit);
+    settle(request, false);
     return TRUE;
   }
   ask(view, request, *site, asked);

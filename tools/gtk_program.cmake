@@ -16,12 +16,13 @@ if(QUESTRY_TEST_TLS_CERTIFICATE)
   target_compile_definitions(questry_gtk PRIVATE QUESTRY_TEST_TLS_CERTIFICATE="${QUESTRY_TEST_TLS_CERTIFICATE}")
 endif()
 
-# The web-process extension: gives every document its `ipc` object and its keyed channel, and
-# attests each document's own origin.
+# The web-process extension: gives every document its `ipc` object and its keyed channel,
+# attests each document's own origin, and asks the engine whether a printing document was pressed.
 pkg_check_modules(WEBKIT_EXTENSION REQUIRED IMPORTED_TARGET webkit2gtk-web-extension-4.1)
 add_library(questry-web-extension MODULE src/shell/gtk/web_extension/ipc_extension.cpp
             src/shell/gtk/web_extension/document_binding.cpp src/shell/gtk/web_extension/page_channel.cpp
-            src/shell/gtk/web_extension/script_batch.cpp src/bridge/ipc/callback_call.cpp)
+            src/shell/gtk/web_extension/print_guard.cpp src/shell/gtk/web_extension/script_batch.cpp
+            src/bridge/ipc/callback_call.cpp)
 # It knows the bridge's callback scripts, and nothing else of the program.
 target_include_directories(questry-web-extension PRIVATE src)
 target_link_libraries(questry-web-extension PRIVATE PkgConfig::WEBKIT_EXTENSION)
@@ -29,6 +30,7 @@ questry_unsanitized(questry-web-extension)
 set_target_properties(questry-web-extension PROPERTIES
     LIBRARY_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/web-extension" CXX_VISIBILITY_PRESET hidden)
 questry_embed(questry-web-extension questry::shell::gtk ipc_object_script src/shell/gtk/web_extension/ipc_object.js)
+questry_embed(questry-web-extension questry::shell::gtk print_guard_script src/shell/gtk/web_extension/print_guard.js)
 
 add_executable(varnel-questry src/main.cpp src/shell/gtk/gtk_entry.cpp)
 target_link_libraries(varnel-questry PRIVATE questry_gtk)

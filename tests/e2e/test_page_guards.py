@@ -97,8 +97,8 @@ class GuardTest(ProgramTest):
 
 
 class Printing(GuardTest):
-    # print() returns only once the dialog is closed, so every call returning while the window
-    # list holds the main window alone means no dialog ever opened.
+    # A dialog would be a window of the program's beside its main window, and the print() that
+    # opened it would hold its page until it closed.
     LOOP = """
         async function printLoop(kind) {
           let returned = 0;
@@ -148,6 +148,31 @@ class Printing(GuardTest):
             # The second print() had no press of its own: it returns at once, with no dialog.
             self.assertEqual(self.report("second")["gesture"], gesture)
             self.assertEqual(self.app.windows(), [wid])
+
+    def test_a_frame_of_another_site_printing_during_a_click_on_the_page_opens_no_dialog(self):
+        self.dashboard.pages["/frame"] = page("""
+            (async () => {
+              for (let i = 0; ; i++) {
+                window.print();
+                await fetch('/ping');
+                if (i === 0) report({kind: 'frame-printing'});
+              }
+            })();
+        """)
+        wid = self.start_page("""
+            document.getElementById('target').addEventListener('click', () => report({kind: 'clicked'}));
+            const frame = document.createElement('iframe');
+            frame.src = location.origin.replace('127.0.0.1', 'localhost') + '/frame';
+            frame.style.cssText = 'position: fixed; left: 0; top: 0; width: 10px; height: 10px';
+            document.body.appendChild(frame);
+        """)
+        self.report("frame-printing")
+        self.click()
+        self.report("clicked")
+        # A dialog would stop the frame's loop: print() returns only once it is closed.
+        printed = len(self.dashboard.request_headers)
+        harness.wait_until(lambda: len(self.dashboard.request_headers) > printed + 20, 30, "the frame printing on")
+        self.assertEqual(self.app.windows(), [wid])
 
     def test_a_lone_modifier_is_no_press(self):
         wid = self.start_page("""

@@ -94,8 +94,9 @@ class WebView2HostTest(WindowsProgramTest):
                             "body": "{}", "source": "document"})
 
     def message(self, engine, source, key, callback, error, frame=None):
+        # As the keyed channel writes it: the key the last member, no spaces.
         body = json.dumps({"cmd": "plugin:app|version", "callback": callback, "error": error, "payload": {},
-                           "options": {}, "__BRIDGE_INVOKE_KEY__": key})
+                           "options": {}, "__BRIDGE_INVOKE_KEY__": key}, separators=(",", ":"))
         command = {"do": "message", "source": source, "body": body}
         if frame is not None:
             command["frame"] = frame

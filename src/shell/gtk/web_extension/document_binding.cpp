@@ -108,6 +108,15 @@ const std::string& DocumentBinding::origin() {
   return *origin_;
 }
 
+bool DocumentBinding::has_transient_activation() {
+  // Asked in the bridge's world, where page scripts cannot redefine what it answers.
+  JSCValue* active = jsc_context_evaluate(bridge_context(), "navigator.userActivation.isActive", -1);
+  const bool activated = jsc_value_is_boolean(active) && jsc_value_to_boolean(active);
+  g_object_unref(active);
+  jsc_context_clear_exception(bridge_context());
+  return activated;
+}
+
 JSCContext* DocumentBinding::page_context() const { return webkit_frame_get_js_context(frame_); }
 
 JSCValue* DocumentBinding::keyed_channel() {

@@ -35,6 +35,9 @@ class DocumentBinding {
   // The document's origin as its own window reports it in the bridge's world, where page
   // scripts cannot change what it says; "null" for an opaque origin. Only while current.
   const std::string& origin();
+  // Whether the user has just activated this document, as the engine judges it (a press on it,
+  // or on a document inside it of its own site). Only while current.
+  bool has_transient_activation();
   // The document's window in the page's world (a new reference). Only while current.
   JSCContext* page_context() const;
   // The bridge world's channel object of this document, made on first use; null when the host

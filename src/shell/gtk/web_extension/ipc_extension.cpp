@@ -1,11 +1,12 @@
 // Loaded by the engine into every web process of the program. Each document gets its global
 // `ipc` object and its keyed channel, bound to that document; what a document posts reaches
 // the host with the document's own origin and id, read from the engine, so the page can forge
-// neither, and the host's answers come back into that document only.
+// neither, and the host's answers come back into that document only. Its print asks first.
 #include <webkit2/webkit-web-extension.h>
 
 #include "document_binding.hpp"
 #include "page_channel.hpp"
+#include "print_guard.hpp"
 
 namespace {
 
@@ -13,7 +14,9 @@ using questry::shell::gtk::DocumentBinding;
 
 void on_window_object_cleared(WebKitScriptWorld* world, WebKitWebPage* page, WebKitFrame* frame, gpointer) {
   JSCContext* context = webkit_frame_get_js_context_for_script_world(frame, world);
-  questry::shell::gtk::install_page_channel(DocumentBinding::for_new_window(page, frame), context);
+  const auto binding = DocumentBinding::for_new_window(page, frame);
+  questry::shell::gtk::install_page_channel(binding, context);
+  questry::shell::gtk::install_print_guard(binding, context);
   g_object_unref(context);
 }
 

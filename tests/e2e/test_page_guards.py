@@ -174,20 +174,6 @@ class Printing(GuardTest):
         harness.wait_until(lambda: len(self.dashboard.request_headers) > printed + 20, 30, "the frame printing on")
         self.assertEqual(self.app.windows(), [wid])
 
-    def test_a_lone_modifier_is_no_press(self):
-        wid = self.start_page("""
-            addEventListener('keydown', (event) => {
-              window.print();
-              report({kind: 'printed', key: event.key});
-            });
-            report({kind: 'ready'});
-        """)
-        self.report("ready")
-        self.press(wid, "Alt_L")
-        # With a dialog, print() would return only once it closed.
-        self.assertEqual(self.report("printed")["key"], "Alt")
-        self.assertEqual(self.app.windows(), [wid])
-
 
 class Downloads(GuardTest):
     def home(self, seeds):
@@ -264,6 +250,23 @@ class Downloads(GuardTest):
         [name] = files_in(self.downloads)
         self.assertRegex(name, r"^[^./\\][^/\\\u202e]*$")
         self.assertEqual(files_in(home), {})
+
+    def test_a_lone_modifier_is_no_press(self):
+        home = self.home(())
+        self.dashboard.pages["/payload"] = attachment("alt.sh")
+        wid = self.start_page("""
+            addEventListener('keydown', () => {
+              const link = document.createElement('a');
+              link.href = '/payload';
+              document.body.appendChild(link);
+              link.click();
+            });
+            report({kind: 'ready'});
+        """, home=home)
+        self.report("ready")
+        self.press(wid, "Alt_L")
+        self.wait_stderr(REFUSED_DOWNLOAD + self.dashboard.url + "/payload")
+        self.assertEqual(files_in(self.downloads), {})
 
     def test_a_held_key_starts_one_download(self):
         home = self.home(())

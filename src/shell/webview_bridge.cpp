@@ -92,8 +92,8 @@ void WebviewBridge::handle_posted_message(const WebviewAddress& address, const I
   // As a large request body is: parsed on a worker, the text released there, and only the
   // parsed call brought back. The worker touches nothing but the platform, which outlives
   // everything the shell owns.
-  bodies_.enter(address.webview_label, [this, address, message](BodyBudget::Place place) {
-    tasks_.spawn([this, &platform = platform_, address, message = message, place = std::move(place)]() mutable {
+  bodies_.enter(address.webview_label, [this, address, message](BodyBudget::Place place) mutable {
+    tasks_.spawn([this, &platform = platform_, address, message = std::move(message), place = std::move(place)]() mutable {
       auto posted = bridge::parse_posted_message(message.body, message.origin);
       message.body = {};
       platform.post([this, address, message = std::move(message), posted = std::move(posted),

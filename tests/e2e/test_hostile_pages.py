@@ -283,25 +283,65 @@ class HostilePages(unittest.TestCase):
 REMOVED_FRAME_PROBE = r"""
 const visit = Number(sessionStorage.getItem('visits') || 0);
 sessionStorage.setItem('visits', visit + 1);
-if (location.search === '?child') {
-  parent.postMessage('child-ready', '*');
+if (location.search === '?request' || location.search === '?message') {
+  (location.search === '?message' ? useMessageChannel() : Promise.resolve()).then(() => parent.postMessage('child-ready', '*'));
 } else if (visit > 0) {
   report({kind: 'reloaded'});
 } else {
+  // One frame on each transport; the page keeps their bridges and removes them both.
+  let ready = 0;
   addEventListener('message', async (event) => {
-    if (event.data !== 'child-ready') return;
-    const f = document.querySelector('iframe');
-    const kept = {invoke: f.contentWindow.__BRIDGE_INTERNALS__.invoke, post: f.contentWindow.ipc.postMessage};
-    f.remove();
-    kept.post(JSON.stringify({cmd: 'plugin:e2e|record', callback: 1, error: 2, payload: {tag: 'removed-raw'}}));
-    const invoked = await kept.invoke('plugin:e2e|record', {tag: 'removed-invoke'}).then(() => 'answered', String);
+    if (event.data !== 'child-ready' || ++ready < 2) return;
+    const kept = [...document.querySelectorAll('iframe')].map((f) => ({
+      invoke: f.contentWindow.__BRIDGE_INTERNALS__.invoke, post: f.contentWindow.ipc.postMessage, frame: f}));
+    kept.forEach((k) => k.frame.remove());
+    kept[0].post(JSON.stringify({cmd: 'plugin:e2e|record', callback: 1, error: 2, payload: {tag: 'removed-raw'}}));
+    const invoked = await Promise.all(kept.map((k, i) =>
+      k.invoke('plugin:e2e|record', {tag: 'removed-invoke-' + i}).then(() => 'answered', String)));
     await B.invoke('plugin:e2e|record', {tag: 'after-removal'});
     report({kind: 'removed', invoked});
   });
+  for (const transport of ['request', 'message']) {
+    const f = document.createElement('iframe');
+    f.src = 'probe.html?' + transport;
+    document.documentElement.appendChild(f);
+  }
+}
+"""
+
+# A local frame's call is in flight, held by the host, when the page removes the frame; the
+# host answers it afterwards. Nothing of that answer may run in the document that is gone.
+HELD_ANSWER_PROBE = r"""
+if (location.search === '?child') {
+  window.held = B.invoke('plugin:e2e|held');
+} else {
   const f = document.createElement('iframe');
   f.src = 'probe.html?child';
+  f.onload = async () => {
+    let outcome = 'unsettled';
+    f.contentWindow.held.then((v) => { outcome = 'answered: ' + v; }, (e) => { outcome = 'refused: ' + e; });
+    while ((await B.invoke('plugin:e2e|tables')).pendingAnswers < 1) await new Promise((r) => setTimeout(r, 20));
+    f.remove();
+    const released = await B.invoke('plugin:e2e|release');
+    await B.invoke('plugin:e2e|echo', {});
+    report({kind: 'held', released, outcome});
+  };
   document.documentElement.appendChild(f);
 }
+"""
+
+# The remote dashboard claims the app-local origin where page scripts can change what the
+# window says, and turns its bridge to the message channel with option headers its own Headers
+# let through but the bridge's refuse.
+SPOOFED_ORIGIN = r"""
+Object.defineProperty(window, 'origin', {value: 'questry://localhost'});
+const B = window.__BRIDGE_INTERNALS__;
+window.Headers = class { forEach(visit) { visit('x', 'bad name'); } };
+let fellBack = false;
+const warn = console.warn;
+console.warn = (...parts) => { fellBack ||= String(parts[0]).includes('custom protocol'); warn(...parts); };
+const answer = await B.invoke('plugin:e2e|record', {tag: 'spoofed-origin'}, {headers: {a: 'b'}}).then(String, String);
+report({kind: 'spoofed', answer, fellBack, claimed: self.origin});
 """
 
 # A local page calls over both transports when it is shown, leaves for a remote page that goes
@@ -326,10 +366,17 @@ class DocumentsThatLeftTheirFrame(ProgramTest):
     def test_a_removed_frames_kept_bridge_is_refused_without_harm(self):
         self.dashboard.pages["/probe.js"] = ("text/javascript", "const B = window.__BRIDGE_INTERNALS__;\n" + REMOVED_FRAME_PROBE)
         self.start("location.href = 'questry://localhost/probe.html';")
-        self.assertEqual(self.report("removed")["invoked"], "the calling document is no longer shown in its frame")
+        self.assertEqual(self.report("removed")["invoked"], ["the calling document is no longer shown in its frame"] * 2)
         stderr = self.app.stderr_text()
         self.assertIn("e2e record after-removal\n", stderr)
         self.assertNotIn("e2e record removed-", stderr)
+        self.assertNotIn("reloaded", [r.get("kind") for r in self.dashboard.reports])
+
+    def test_an_answer_for_a_removed_frame_is_dropped(self):
+        self.dashboard.pages["/probe.js"] = ("text/javascript", "const B = window.__BRIDGE_INTERNALS__;\n" + HELD_ANSWER_PROBE)
+        self.start("location.href = 'questry://localhost/probe.html';")
+        held = self.report("held")
+        self.assertEqual((held["released"], held["outcome"]), (1, "unsettled"))
         self.assertNotIn("reloaded", [r.get("kind") for r in self.dashboard.reports])
 
     def test_a_page_restored_from_the_back_forward_cache_is_answered_on_both_transports(self):
@@ -340,6 +387,15 @@ class DocumentsThatLeftTheirFrame(ProgramTest):
         self.assertEqual(self.report("first-show")["request"], {"over": "request"})
         restored = self.report("restored")
         self.assertEqual((restored["request"], restored["message"]), ({"over": "request"}, {"over": "message"}))
+
+
+class WhatTheSenderSays(ProgramTest):
+    def test_the_sender_is_named_by_what_its_window_says_in_the_bridges_world(self):
+        self.start("(async () => {%s})();" % SPOOFED_ORIGIN)
+        spoofed = self.report("spoofed")
+        self.assertEqual(spoofed, {"kind": "spoofed", "claimed": "questry://localhost", "fellBack": True,
+                                   "answer": "Command plugin:e2e|record not allowed by ACL"})
+        self.assertNotIn("e2e record spoofed-origin", self.app.stderr_text())
 
 
 # Floods any remote page can send once the test lets it go: texts without the key through the

@@ -34,7 +34,8 @@
       payload,
       options: { ...options, customProtocolIpcBlocked: customProtocolFailed },
     });
-    channel.post(`${data}`);
+    // A channel sends nothing for a document that no longer speaks for its frame.
+    if (!channel.post(`${data}`)) internals.runCallback(error, 'the calling document is no longer shown in its frame');
   }
 
   // Validated here, so a bad header throws in the caller's promise as a fetch would.

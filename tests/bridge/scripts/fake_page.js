@@ -69,12 +69,14 @@ const keyedChannel = vm.runInContext(fs.readFileSync(keyedChannelPath, 'utf8'), 
   }
   return settleInPage('answer', id, inPage);
 });
+let channelSendsNothing = false;
 const hostChannel = Object.freeze({
   request: (path, type, body, headers, callback, error, settleInPage) => {
     pendingSettles.set(++nextToken, settleInPage);
     keyedChannel.request(nextToken, path, type, body, headers, callback, error);
   },
-  post: (text) => posted.push(keyedChannel.keyed(text)),
+  // Like the host's, sends nothing while `channelSendsNothing` (a document that left its frame).
+  post: (text) => !channelSendsNothing && posted.push(keyedChannel.keyed(text)) > 0,
 });
 Object.defineProperty(globalThis, '__BRIDGE_KEYED_CHANNEL__', { value: hostChannel, configurable: true });
 
@@ -237,6 +239,10 @@ async function main() {
 
   bridge.runCallback(message.callback, 'Questry');
   check((await named) === 'Questry', 'the host answer did not resolve the call');
+  channelSendsNothing = true;
+  const unsent = await bridge.invoke('plugin:app|name').then(() => 'resolved', (e) => e);
+  channelSendsNothing = false;
+  check(unsent === 'the calling document is no longer shown in its frame', `a message the channel did not send gave ${unsent}`);
   const warningsBefore = warnings.length;
   bridge.runCallback(message.callback, 'again');
   check(warnings.length === warningsBefore + 1 && warnings.at(-1).includes(String(message.callback)) &&
@@ -253,8 +259,10 @@ async function main() {
   } catch (_) {
     // Later scripts refuse to redefine their own locked globals; the transport ran before them.
   }
-  answer = respond('"1.0.0"', { 'Bridge-Response': 'ok', 'Content-Type': 'application/json' });
-  check((await bridge.invoke('plugin:app|version')) === '1.0.0' && bridge.postMessage === transport &&
+  // Still over the message channel, where the earlier failure left this document.
+  const again = bridge.invoke('plugin:app|version');
+  bridge.runCallback(JSON.parse(posted.at(-1)).callback, '1.0.0');
+  check((await again) === '1.0.0' && bridge.postMessage === transport &&
     pageChannelCalls.length === 0, 'a second run replaced the transport');
 
   // An id drawn again while in use is drawn once more: the earlier callback stays.
@@ -312,12 +320,23 @@ async function main() {
   }
 }
 
+// Node ends quietly when nothing is left to wait for, which a call that never settles would
+// pass for success.
+let finished = false;
+process.on('exit', () => {
+  if (finished) return;
+  console.log('the checks stopped at a call that never settled');
+  process.exitCode = 1;
+});
+
 main().then(
   () => {
+    finished = true;
     for (const failure of failures) console.log(failure);
     process.exit(failures.length ? 1 : 0);
   },
   (error) => {
+    finished = true;
     console.log(error && error.stack);
     process.exit(1);
   },

@@ -1,8 +1,10 @@
 #include "e2e_commands.hpp"
 
 #include <cstdio>
+#include <mutex>
 #include <optional>
 #include <thread>
+#include <vector>
 
 #include "bridge/invoke.hpp"
 #include "bridge/pending_answer.hpp"
@@ -10,7 +12,8 @@
 namespace questry::e2e {
 namespace {
 
-constexpr const char* commands[] = {"echo", "big", "stream", "interleave", "record", "tables", "unreadable"};
+constexpr const char* commands[] = {"echo", "big", "stream", "interleave", "record", "tables", "unreadable",
+                                    "held", "release"};
 
 // "abc…zabc…" of `size` bytes, doubled into place: benchmarks move it, so making it must
 // stay cheap next to moving it.
@@ -42,6 +45,8 @@ class CommandsPlugin final : public bridge::Plugin {
     if (command == "record") return record(invoke);
     if (command == "tables") return tables(invoke);
     if (command == "unreadable") return unreadable(invoke);
+    if (command == "held") return held(invoke);
+    if (command == "release") return release(invoke);
     return false;
   }
 
@@ -117,6 +122,34 @@ class CommandsPlugin final : public bridge::Plugin {
   // the message channel for the rest of the document's life. Tests switch transports with it.
   static bool unreadable(bridge::Invoke& invoke) {
     invoke.answer({bridge::InvokeResponse::Kind::OkJson, "{"});
+    return true;
+  }
+
+  // Calls answered only when a later "release" comes, so a test can act while they are in flight.
+  static std::vector<bridge::Invoke>& held_calls() {
+    static std::vector<bridge::Invoke> calls;
+    return calls;
+  }
+  static std::mutex& held_lock() {
+    static std::mutex lock;
+    return lock;
+  }
+
+  static bool held(bridge::Invoke& invoke) {
+    const std::lock_guard hold(held_lock());
+    held_calls().push_back(std::move(invoke));
+    return true;
+  }
+
+  // Answers every held call with "released", then this one with how many there were.
+  static bool release(bridge::Invoke& invoke) {
+    std::vector<bridge::Invoke> calls;
+    {
+      const std::lock_guard hold(held_lock());
+      calls.swap(held_calls());
+    }
+    for (auto& call : calls) call.resolve("released");
+    invoke.resolve(calls.size());
     return true;
   }
 

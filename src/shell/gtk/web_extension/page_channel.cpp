@@ -51,17 +51,19 @@ void post(const char* text, gpointer data) {
   if (text && binding.current()) send_to_view(binding, text);
 }
 
-// The invoke transport's message channel: the key joins the page's message text.
-void keyed_post(const char* text, gpointer data) {
+// The invoke transport's message channel: the key joins the page's message text. False when
+// nothing was sent, so the caller can refuse the call instead of waiting for ever.
+gboolean keyed_post(const char* text, gpointer data) {
   DocumentBinding& binding = binding_of(data);
   const std::string* suffix = text && binding.current() ? binding.key_suffix() : nullptr;
-  if (!suffix) return;
+  if (!suffix) return FALSE;
   std::string_view message(text);
   if (!message.empty()) message.remove_suffix(1);
   std::string keyed;
   keyed.reserve(message.size() + suffix->size());
   keyed.append(message).append(*suffix);
   send_to_view(binding, keyed.c_str());
+  return TRUE;
 }
 
 // Bytes are copied, never shared: the two worlds must hold no object of each other's. The
@@ -217,8 +219,8 @@ void install_page_channel(const BindingRef& binding, JSCContext* page_context) {
       page_context, nullptr, G_CALLBACK(request), new BindingRef(binding), free_binding_ref, G_TYPE_NONE, 7,
       G_TYPE_STRING, G_TYPE_STRING, JSC_TYPE_VALUE, G_TYPE_STRING, G_TYPE_UINT, G_TYPE_UINT, JSC_TYPE_VALUE);
   JSCValue* keyed_post_function = jsc_value_new_function(page_context, nullptr, G_CALLBACK(keyed_post),
-                                                         new BindingRef(binding), free_binding_ref, G_TYPE_NONE, 1,
-                                                         G_TYPE_STRING);
+                                                         new BindingRef(binding), free_binding_ref, G_TYPE_BOOLEAN,
+                                                         1, G_TYPE_STRING);
   const std::string installer(ipc_object_script);
   JSCValue* install = jsc_context_evaluate(page_context, installer.c_str(), static_cast<gssize>(installer.size()));
   g_object_unref(jsc_value_function_call(install, JSC_TYPE_VALUE, post_function, JSC_TYPE_VALUE, request_function,

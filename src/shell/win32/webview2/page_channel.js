@@ -26,8 +26,10 @@
         waiting.set(token, settle);
         channel.request(token, path, contentType, body, headers, callback, error);
       },
+      // True once sent, as every channel answers.
       post(text) {
         window.chrome.webview.postMessage(channel.keyed(text));
+        return true;
       },
     }),
     // The invoke transport takes it before any page script runs and removes it.

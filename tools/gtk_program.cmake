@@ -17,11 +17,13 @@ if(QUESTRY_TEST_TLS_CERTIFICATE)
 endif()
 
 # The web-process extension: gives every document its `ipc` object and its keyed channel,
-# attests each document's own origin, and asks the engine whether a printing document was pressed.
+# attests each document's own origin, asks the engine whether a printing document was pressed,
+# and tells the host when the engine shows a document again from its back-forward cache.
 pkg_check_modules(WEBKIT_EXTENSION REQUIRED IMPORTED_TARGET webkit2gtk-web-extension-4.1)
 add_library(questry-web-extension MODULE src/shell/gtk/web_extension/ipc_extension.cpp
             src/shell/gtk/web_extension/document_binding.cpp src/shell/gtk/web_extension/page_channel.cpp
-            src/shell/gtk/web_extension/print_guard.cpp src/shell/gtk/web_extension/script_batch.cpp
+            src/shell/gtk/web_extension/print_guard.cpp src/shell/gtk/web_extension/return_notice.cpp
+            src/shell/gtk/web_extension/script_batch.cpp
             src/bridge/ipc/callback_call.cpp)
 # It knows the bridge's callback scripts, and nothing else of the program.
 target_include_directories(questry-web-extension PRIVATE src)

@@ -24,7 +24,12 @@ Shell::Shell(Platform& platform, shell::AppContext context, bridge::PluginRegist
                                           const WindowEvent& event) { on_window_event(label, event); },
                    .last_window_destroyed = [this] { request_exit(std::nullopt); },
                    .close_blocked = [this](const std::string& label) { return event_bus_.close_blocked(label); },
-                   .document_gone = [this](const std::string& label) { event_bus_.forget_webview_document(label); },
+                   .document_started = [this](const std::string& label) { event_bus_.set_aside_documents(label); },
+                   .document_shown_again =
+                       [this](const std::string& label, std::uint64_t document) {
+                         event_bus_.restore_document(label, document);
+                       },
+                   .documents_gone = [this](const std::string& label) { event_bus_.forget_webview(label); },
                    .window_created =
                        [this](const std::string& label) {
                          event_bus_.emit(std::string(bridge::builtin_event::window_created), {{"label", label}});

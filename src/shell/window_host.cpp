@@ -208,13 +208,17 @@ void WindowHost::on_webview_event(std::uint64_t window_id, const std::string& we
     webview->closed = true;
     webview->native->close();
     // Its document is gone with it: a close-requested listener it left must not hold the window.
-    if (hooks_.document_gone) hooks_.document_gone(webview_label);
+    if (hooks_.documents_gone) hooks_.documents_gone(webview_label);
   } else if (const auto* focus = std::get_if<WebviewFocusChanged>(&event)) {
     report_focus(*record, webview_label, focus->gained);
   } else if (const auto* fullscreen = std::get_if<PageFullscreenChanged>(&event)) {
     record->native->set_page_fullscreen(fullscreen->fullscreen);
-  } else if (std::holds_alternative<DocumentStarted>(event) || std::holds_alternative<ContentProcessGone>(event)) {
-    if (hooks_.document_gone) hooks_.document_gone(webview_label);
+  } else if (std::holds_alternative<DocumentStarted>(event)) {
+    if (hooks_.document_started) hooks_.document_started(webview_label);
+  } else if (const auto* shown = std::get_if<DocumentShownAgain>(&event)) {
+    if (hooks_.document_shown_again) hooks_.document_shown_again(webview_label, shown->document);
+  } else if (std::holds_alternative<ContentProcessGone>(event)) {
+    if (hooks_.documents_gone) hooks_.documents_gone(webview_label);
   } else if (const auto* message = std::get_if<IpcMessage>(&event)) {
     bridge_.on_posted_message(WebviewAddress{window_id, record->label, webview_label}, *message);
   } else {

@@ -48,9 +48,13 @@ class WindowHost {
     std::function<void()> last_window_destroyed;
     // Whether a page keeps the window from closing; asked before the listeners see a close request.
     std::function<bool(const std::string& label)> close_blocked;
-    // A web view's document is gone (a new one started, or its process died): whatever it
-    // registered is void.
-    std::function<void(const std::string& webview_label)> document_gone;
+    // A new document started in the web view: what the earlier ones registered rests, in case
+    // the engine shows one of them again.
+    std::function<void(const std::string& webview_label)> document_started;
+    // The engine shows that earlier document of the web view again.
+    std::function<void(const std::string& webview_label, std::uint64_t document)> document_shown_again;
+    // The web view's documents are gone for good (it closed, or its process died).
+    std::function<void(const std::string& webview_label)> documents_gone;
     std::function<void(const std::string& window_label)> window_created;
     std::function<void(const std::string& webview_label)> webview_created;
   };

@@ -344,12 +344,16 @@ const answer = await B.invoke('plugin:e2e|record', {tag: 'spoofed-origin'}, {hea
 report({kind: 'spoofed', answer, fellBack, claimed: self.origin});
 """
 
-# A local page calls over both transports when it is shown, leaves for a remote page that goes
-# straight back, and calls again once the engine restored it from its back-forward cache.
+# A local page listens for an event and calls over both transports when it is shown, leaves for
+# a remote page that goes straight back, and calls and emits again once the engine restored it
+# from its back-forward cache.
 RESTORED_PAGE_PROBE = r"""
+const heard = [];
 addEventListener('pageshow', async (event) => {
   const request = await B.invoke('plugin:e2e|echo', {over: 'request'});
   if (!event.persisted) {
+    await B.invoke('plugin:event|listen', {event: 'again', target: {kind: 'Any'},
+                                           handler: B.transformCallback((e) => heard.push(e.payload))});
     // Sent before leaving: the page's own fetches end with it.
     await report({kind: 'first-show', request});
     location.href = SERVER + '/back.html';
@@ -357,7 +361,9 @@ addEventListener('pageshow', async (event) => {
   }
   await useMessageChannel();
   const message = await B.invoke('plugin:e2e|echo', {over: 'message'});
-  report({kind: 'restored', request, message});
+  await B.invoke('plugin:event|emit', {event: 'again', payload: 'after-return'});
+  while (!heard.length) await new Promise((resolve) => setTimeout(resolve, 20));
+  report({kind: 'restored', request, message, heard});
 });
 """
 
@@ -379,14 +385,15 @@ class DocumentsThatLeftTheirFrame(ProgramTest):
         self.assertEqual((held["released"], held["outcome"]), (1, "unsettled"))
         self.assertNotIn("reloaded", [r.get("kind") for r in self.dashboard.reports])
 
-    def test_a_page_restored_from_the_back_forward_cache_is_answered_on_both_transports(self):
+    def test_a_page_restored_from_the_back_forward_cache_is_answered_and_hears_its_events(self):
         self.dashboard.pages["/back.html"] = ("text/html", "<!doctype html><script>"
                                               "addEventListener('load', () => setTimeout(() => history.back()));</script>")
         self.dashboard.pages["/probe.js"] = ("text/javascript", "const B = window.__BRIDGE_INTERNALS__;\n" + RESTORED_PAGE_PROBE)
         self.start("location.href = 'questry://localhost/probe.html';")
         self.assertEqual(self.report("first-show")["request"], {"over": "request"})
         restored = self.report("restored")
-        self.assertEqual((restored["request"], restored["message"]), ({"over": "request"}, {"over": "message"}))
+        self.assertEqual((restored["request"], restored["message"], restored["heard"]),
+                         ({"over": "request"}, {"over": "message"}, ["after-return"]))
 
 
 class WhatTheSenderSays(ProgramTest):

@@ -56,7 +56,9 @@ void EventBus::deliver(std::string_view event, const nlohmann::json& payload,
     // Each listening document gets the ids of its own listeners only, in registration order.
     std::map<std::uint64_t, std::vector<std::uint32_t>> ids_by_document;
     for (const auto& registration : named->second) {
-      if (wanted(registration.target)) ids_by_document[registration.document].push_back(registration.id);
+      if (!registration.resting && wanted(registration.target)) {
+        ids_by_document[registration.document].push_back(registration.id);
+      }
     }
     for (const auto& [document, ids] : ids_by_document) {
       webviews_.evaluate(label, document, emit_script(event, payload_json, ids));
@@ -70,15 +72,49 @@ bool EventBus::close_blocked(std::string_view window_label) const {
     const auto named = webview.second.find(builtin_event::close_requested);
     if (named == webview.second.end()) return false;
     return std::ranges::any_of(named->second, [window_label](const Registration& registration) {
-      return registration.target.kind != EventTarget::Kind::Any &&
+      return !registration.resting && registration.target.kind != EventTarget::Kind::Any &&
              receives_window_event(registration.target, window_label);
     });
   });
 }
 
-void EventBus::forget_webview_document(const std::string& webview_label) {
+void EventBus::set_aside_documents(const std::string& webview_label) {
+  const std::lock_guard hold(lock_);
+  const auto webview = registry_.find(webview_label);
+  if (webview == registry_.end()) return;
+  auto& resting = resting_[webview_label];
+  for (auto& [event, registrations] : webview->second) {
+    std::erase_if(registrations, [](const Registration& registration) { return registration.document == 0; });
+    for (auto& registration : registrations) {
+      registration.resting = true;
+      if (std::ranges::find(resting, registration.document) == resting.end()) resting.push_back(registration.document);
+    }
+  }
+  while (resting.size() > resting_documents) {
+    const std::uint64_t dropped = resting.front();
+    resting.pop_front();
+    for (auto& [event, registrations] : webview->second) {
+      std::erase_if(registrations, [dropped](const Registration& registration) { return registration.document == dropped; });
+    }
+  }
+}
+
+void EventBus::restore_document(const std::string& webview_label, std::uint64_t document) {
+  const std::lock_guard hold(lock_);
+  const auto webview = registry_.find(webview_label);
+  if (webview == registry_.end()) return;
+  for (auto& [event, registrations] : webview->second) {
+    for (auto& registration : registrations) {
+      if (registration.document == document) registration.resting = false;
+    }
+  }
+  std::erase(resting_[webview_label], document);
+}
+
+void EventBus::forget_webview(const std::string& webview_label) {
   const std::lock_guard hold(lock_);
   registry_.erase(webview_label);
+  resting_.erase(webview_label);
 }
 
 }  // namespace questry::bridge

@@ -2,7 +2,9 @@
 // The host's registry of page listeners and the delivery of emitted events to the web views
 // that hold matching ones.
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <map>
 #include <mutex>
@@ -40,14 +42,25 @@ class EventBus {
   // Whether a page asked to handle the close of the window itself: a close-requested
   // listener for Window or WebviewWindow with its label.
   bool close_blocked(std::string_view window_label) const;
-  // Drops every registration of the web view; called when a new document starts in it.
-  void forget_webview_document(const std::string& webview_label);
+  // A new document started in the web view: the registrations of the earlier ones rest,
+  // neither delivered to nor holding a window open, until the engine shows their document
+  // again. Those of the unnamed document (0) cannot return and are dropped, and only the last
+  // `resting_documents` documents of a web view are kept.
+  void set_aside_documents(const std::string& webview_label);
+  // The engine shows that document of the web view again: its registrations hold once more.
+  void restore_document(const std::string& webview_label, std::uint64_t document);
+  // The web view's documents are gone for good: every registration of it is dropped.
+  void forget_webview(const std::string& webview_label);
+
+  // About what an engine keeps for going back.
+  static constexpr std::size_t resting_documents = 8;
 
  private:
   struct Registration {
     std::uint32_t id = 0;
     std::uint64_t document = 0;
     EventTarget target;
+    bool resting = false;
   };
   using Registrations = std::map<std::string, std::vector<Registration>, std::less<>>;
 
@@ -59,6 +72,8 @@ class EventBus {
   mutable std::mutex lock_;
   // Web view label → event name → registrations.
   std::map<std::string, Registrations, std::less<>> registry_;
+  // Web view label → the documents whose registrations rest, oldest first.
+  std::map<std::string, std::deque<std::uint64_t>, std::less<>> resting_;
 };
 
 }  // namespace questry::bridge

@@ -226,6 +226,11 @@ void GtkNativeWebview::on_destroy(GtkWidget* widget, gpointer self) {
 
 gboolean GtkNativeWebview::on_user_message(WebKitWebView*, WebKitUserMessage* message, gpointer self) {
   GVariant* parameters = webkit_user_message_get_parameters(message);
+  if (g_strcmp0(webkit_user_message_get_name(message), "document-shown") == 0 && parameters &&
+      g_variant_is_of_type(parameters, G_VARIANT_TYPE_UINT64)) {
+    static_cast<GtkNativeWebview*>(self)->emit(DocumentShownAgain{g_variant_get_uint64(parameters)});
+    return TRUE;
+  }
   if (g_strcmp0(webkit_user_message_get_name(message), "ipc") != 0 || !parameters ||
       !g_variant_is_of_type(parameters, G_VARIANT_TYPE("(sts)"))) {
     return FALSE;

@@ -21,6 +21,10 @@ struct PageFullscreenChanged {
 struct DocumentStarted {
   std::string url;
 };
+// The engine shows an earlier document again, restored from its back-forward cache.
+struct DocumentShownAgain {
+  std::uint64_t document = 0;
+};
 // The engine's content process died and took the document with it.
 struct ContentProcessGone {};
 // A text a document posted, with that document's own origin and id as the engine reported them.
@@ -31,6 +35,7 @@ struct IpcMessage {
 };
 
 using WebviewEvent = std::variant<PageCloseRequested, WebviewFocusChanged, PageFullscreenChanged, DragEnter, DragOver,
-                                  DragDrop, DragLeave, IpcMessage, DocumentStarted, ContentProcessGone>;
+                                  DragDrop, DragLeave, IpcMessage, DocumentStarted, DocumentShownAgain,
+                                  ContentProcessGone>;
 
 }  // namespace questry::shell

@@ -110,20 +110,63 @@ TEST(EventBusTest, OnlyAWindowListenerOfCloseRequestedBlocksTheClose) {
   }
 }
 
-TEST(EventBusTest, ANewDocumentDropsTheRegistrationsOfTheOldOne) {
+// Which documents of web view "w" an emit of "e" reaches.
+std::vector<std::uint64_t> reached_documents(EventBus& bus, RecordingWebviews& webviews) {
+  webviews.take();
+  bus.emit("e", nullptr);
+  std::vector<std::uint64_t> documents;
+  for (const auto& evaluated : webviews.take()) documents.push_back(evaluated.document);
+  return documents;
+}
+
+TEST(EventBusTest, ANewDocumentSetsTheEarlierOnesAsideUntilTheEngineShowsOneAgain) {
   RecordingWebviews webviews({"w", "side"});
   EventBus bus(webviews);
-  ASSERT_TRUE(bus.listen("w", 0, "bridge://close-requested", {Kind::Window, "main"}, 1));
-  ASSERT_TRUE(bus.listen("side", 0, "e", any_target, 1));
-  bus.forget_webview_document("side");
+  ASSERT_TRUE(bus.listen("w", 5, "bridge://close-requested", {Kind::Window, "main"}, 1));
+  ASSERT_TRUE(bus.listen("w", 5, "e", any_target, 1));
+  ASSERT_TRUE(bus.listen("side", 9, "e", any_target, 1));
+  bus.set_aside_documents("side");
   EXPECT_TRUE(bus.close_blocked("main"));
 
-  bus.forget_webview_document("w");
+  // The next document neither gets the earlier one's events nor is held by its listeners.
+  bus.set_aside_documents("w");
   EXPECT_FALSE(bus.close_blocked("main"));
-  webviews.take();
-  bus.emit("bridge://close-requested", nullptr);
-  bus.emit("e", nullptr);
-  EXPECT_TRUE(webviews.take().empty());
+  EXPECT_EQ(reached_documents(bus, webviews), std::vector<std::uint64_t>{});
+  ASSERT_TRUE(bus.listen("w", 6, "e", any_target, 2));
+  EXPECT_EQ(reached_documents(bus, webviews), std::vector<std::uint64_t>{6});
+
+  // Back to the first: its registrations hold again, the second's rest.
+  bus.set_aside_documents("w");
+  bus.restore_document("w", 5);
+  EXPECT_TRUE(bus.close_blocked("main"));
+  EXPECT_EQ(reached_documents(bus, webviews), std::vector<std::uint64_t>{5});
+
+  // Gone for good: nothing returns.
+  bus.forget_webview("w");
+  bus.restore_document("w", 5);
+  bus.restore_document("w", 6);
+  EXPECT_FALSE(bus.close_blocked("main"));
+  EXPECT_EQ(reached_documents(bus, webviews), std::vector<std::uint64_t>{});
+}
+
+TEST(EventBusTest, OnlyTheLastDocumentsOfANamedDocumentCanReturn) {
+  RecordingWebviews webviews({"w"});
+  EventBus bus(webviews);
+  // The unnamed document cannot be told apart from the next one: it never returns.
+  ASSERT_TRUE(bus.listen("w", 0, "e", any_target, 1));
+  bus.set_aside_documents("w");
+  bus.restore_document("w", 0);
+  EXPECT_EQ(reached_documents(bus, webviews), std::vector<std::uint64_t>{});
+
+  const std::uint64_t documents = EventBus::resting_documents + 1;
+  for (std::uint64_t document = 1; document <= documents; ++document) {
+    ASSERT_TRUE(bus.listen("w", document, "e", any_target, 1));
+    bus.set_aside_documents("w");
+  }
+  for (std::uint64_t document = 1; document <= documents; ++document) bus.restore_document("w", document);
+  std::vector<std::uint64_t> kept(EventBus::resting_documents);
+  std::iota(kept.begin(), kept.end(), std::uint64_t{2});
+  EXPECT_EQ(reached_documents(bus, webviews), kept);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <unordered_map>
 
 #include "page_channel.hpp"
+#include "return_notice.hpp"
 
 namespace questry::shell::gtk {
 namespace {
@@ -93,7 +94,12 @@ bool DocumentBinding::current() const {
 }
 
 JSCContext* DocumentBinding::bridge_context() {
-  if (!bridge_context_) bridge_context_ = webkit_frame_get_js_context_for_script_world(frame_, bridge_world());
+  if (!bridge_context_) {
+    bridge_context_ = webkit_frame_get_js_context_for_script_world(frame_, bridge_world());
+    // Every document that ever spoke to the host comes here first; only those can have left
+    // something there that must hold again when the engine restores them.
+    notify_returns(id_, bridge_context_);
+  }
   return bridge_context_;
 }
 

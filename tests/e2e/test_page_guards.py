@@ -95,6 +95,34 @@ class GuardTest(ProgramTest):
     def press(self, wid, key):
         self.xdotool("windowactivate", "--sync", wid, "key", key)
 
+    def click_the_page_around_a_framed_loop(self, action, **app_options):
+        """A frame of another site runs `action` over and over, each time after a round trip to
+        the server; the user clicks the page around it once the loop runs."""
+        self.dashboard.pages["/frame"] = page("""
+            (async () => {
+              for (let i = 0; ; i++) {
+                %s
+                await fetch('/ping');
+                if (i === 0) report({kind: 'frame-looping'});
+              }
+            })();
+        """ % action)
+        wid = self.start_page("""
+            document.getElementById('target').addEventListener('click', () => report({kind: 'clicked'}));
+            const frame = document.createElement('iframe');
+            frame.src = location.origin.replace('127.0.0.1', 'localhost') + '/frame';
+            frame.style.cssText = 'position: fixed; left: 0; top: 0; width: 10px; height: 10px';
+            document.body.appendChild(frame);
+        """, **app_options)
+        self.report("frame-looping")
+        self.click()
+        self.report("clicked")
+        return wid
+
+    def wait_more_stderr(self, text, more, what):
+        seen = self.app.stderr_text().count(text)
+        harness.wait_until(lambda: self.app.stderr_text().count(text) > seen + more, 30, what)
+
 
 class Printing(GuardTest):
     # A dialog would be a window of the program's beside its main window, and the print() that
@@ -150,29 +178,16 @@ class Printing(GuardTest):
             self.assertEqual(self.app.windows(), [wid])
 
     def test_a_frame_of_another_site_printing_during_a_click_on_the_page_opens_no_dialog(self):
-        self.dashboard.pages["/frame"] = page("""
-            (async () => {
-              for (let i = 0; ; i++) {
-                window.print();
-                await fetch('/ping');
-                if (i === 0) report({kind: 'frame-printing'});
-              }
-            })();
-        """)
-        wid = self.start_page("""
-            document.getElementById('target').addEventListener('click', () => report({kind: 'clicked'}));
-            const frame = document.createElement('iframe');
-            frame.src = location.origin.replace('127.0.0.1', 'localhost') + '/frame';
-            frame.style.cssText = 'position: fixed; left: 0; top: 0; width: 10px; height: 10px';
-            document.body.appendChild(frame);
-        """)
-        self.report("frame-printing")
-        self.click()
-        self.report("clicked")
+        wid = self.click_the_page_around_a_framed_loop("window.print();")
         # A dialog would stop the frame's loop: print() returns only once it is closed.
         printed = len(self.dashboard.request_headers)
         harness.wait_until(lambda: len(self.dashboard.request_headers) > printed + 20, 30, "the frame printing on")
         self.assertEqual(self.app.windows(), [wid])
+
+    def test_a_frame_of_another_site_opening_an_outside_app_during_a_click_on_the_page_asks_nothing(self):
+        self.click_the_page_around_a_framed_loop("location.href = 'mailto:loop@example.com';")
+        self.wait_more_stderr("not asked to open mailto:loop@example.com outside", 20, "the frame asking on")
+        self.assertEqual(self.app.stderr_text().count("asking whether to open"), 0)
 
 
 class Downloads(GuardTest):
@@ -250,6 +265,22 @@ class Downloads(GuardTest):
         [name] = files_in(self.downloads)
         self.assertRegex(name, r"^[^./\\][^/\\\u202e]*$")
         self.assertEqual(files_in(home), {})
+
+    def test_a_frame_of_another_site_downloading_during_a_click_on_the_page_saves_nothing(self):
+        home = self.home(())
+        self.dashboard.pages["/payload"] = attachment("framed.sh")
+        # A link with the download attribute, and one whose answer is an attachment.
+        self.click_the_page_around_a_framed_loop("""
+            for (const download of ['framed.sh', '']) {
+              const link = document.createElement('a');
+              link.href = '/payload?' + i;
+              link.download = download;
+              document.body.appendChild(link);
+              link.click();
+            }
+        """, home=home)
+        self.wait_more_stderr(REFUSED_DOWNLOAD, 20, "the frame downloading on")
+        self.assertEqual(files_in(self.downloads), {})
 
     def test_a_lone_modifier_is_no_press(self):
         home = self.home(())

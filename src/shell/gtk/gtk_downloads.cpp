@@ -171,7 +171,7 @@ void on_download_started(WebKitWebContext*, WebKitDownload* download, gpointer d
   WebKitWebView* view = webkit_download_get_web_view(download);
   const gchar* uri = webkit_uri_request_get_uri(webkit_download_get_request(download));
   const bool save_as = view && take_save_as_request(view, uri);
-  if (!save_as && (!view || !take_user_gesture(view))) {
+  if (!save_as && (!view || !take_user_gesture_for_navigation(view, uri))) {
     // Cancelled before it has a destination, so nothing is written or replaced.
     std::fprintf(stderr, "download refused, the user did not start it: %s\n", uri ? uri : "");
     webkit_download_cancel(download);

@@ -81,8 +81,9 @@ gboolean on_external_scheme_navigation(WebKitWebView* view, WebKitPolicyDecision
   webkit_policy_decision_ignore(decision);
   if (route == SchemeRoute::Refused) {
     std::fprintf(stderr, "navigation refused, the desktop would open it as a file: %s\n", uri.c_str());
-  } else if (!take_user_gesture(view)) {
-    // A page cannot pester the user with questions of its own accord.
+  } else if (!webkit_navigation_action_is_user_gesture(action) || !take_user_gesture(view)) {
+    // A page cannot pester the user with questions of its own accord, nor another site's frame
+    // in it spend a press on the page around it.
     std::fprintf(stderr, "not asked to open %s outside, the user did not start it\n", uri.c_str());
   } else {
     ask(view, routing, uri);

@@ -1,6 +1,9 @@
 #include "shell/gtk/gtk_user_gesture.hpp"
 
+#include <algorithm>
+#include <deque>
 #include <set>
+#include <string>
 
 #include "shell/gtk/gtk_object_state.hpp"
 #include "shell/user_activation.hpp"
@@ -20,7 +23,14 @@ struct Gestures {
   // view once more, maybe after its release: the same press, with the same time and key.
   guint32 last_key_time = 0;
   guint16 last_key_code = 0;
+  // Addresses of the current document's navigations the engine judged the user's own doing
+  // (started by a press on the document that navigated, or on one of its own site around it),
+  // newest last; a download can come from one of them only.
+  std::deque<std::string> navigations;
 };
+
+// More than a press's handler starts in one go.
+constexpr std::size_t kept_navigations = 8;
 
 gboolean on_button_press(GtkWidget*, GdkEventButton* event, gpointer gestures) {
   // A double click's own event follows its second press, which already counted.
@@ -49,8 +59,24 @@ gboolean on_focus_out(GtkWidget*, GdkEvent*, gpointer gestures) {
   return FALSE;
 }
 
-void on_load_changed(WebKitWebView*, WebKitLoadEvent load_event, gpointer gestures) {
-  if (load_event == WEBKIT_LOAD_COMMITTED) static_cast<Gestures*>(gestures)->activation.forget();
+void on_load_changed(WebKitWebView*, WebKitLoadEvent load_event, gpointer data) {
+  if (load_event != WEBKIT_LOAD_COMMITTED) return;
+  auto* gestures = static_cast<Gestures*>(data);
+  gestures->activation.forget();
+  gestures->navigations.clear();
+}
+
+gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
+                          gpointer data) {
+  if (type != WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION) return FALSE;
+  WebKitNavigationAction* action =
+      webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+  const gchar* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
+  if (!uri || !webkit_navigation_action_is_user_gesture(action)) return FALSE;
+  auto& navigations = static_cast<Gestures*>(data)->navigations;
+  navigations.emplace_back(uri);
+  if (navigations.size() > kept_navigations) navigations.pop_front();
+  return FALSE;
 }
 
 }  // namespace
@@ -62,11 +88,22 @@ void watch_user_gestures(WebKitWebView* view) {
   g_signal_connect(view, "key-release-event", G_CALLBACK(on_key_release), gestures);
   g_signal_connect(view, "focus-out-event", G_CALLBACK(on_focus_out), gestures);
   g_signal_connect(view, "load-changed", G_CALLBACK(on_load_changed), gestures);
+  g_signal_connect(view, "decide-policy", G_CALLBACK(on_decide_policy), gestures);
 }
 
 bool take_user_gesture(WebKitWebView* view) {
   auto* gestures = state_of<Gestures>(view, gestures_key);
   return gestures && gestures->activation.consume(UserActivation::Clock::now());
+}
+
+bool take_user_gesture_for_navigation(WebKitWebView* view, const char* uri) {
+  auto* gestures = state_of<Gestures>(view, gestures_key);
+  if (!gestures || !uri) return false;
+  auto& navigations = gestures->navigations;
+  const auto found = std::find(navigations.rbegin(), navigations.rend(), uri);
+  if (found == navigations.rend()) return false;
+  navigations.erase(std::next(found).base());
+  return gestures->activation.consume(UserActivation::Clock::now());
 }
 
 }  // namespace questry::shell::gtk

@@ -184,6 +184,34 @@ class SitePermissions(ProgramTest):
         self.assertEqual(self.app.stderr_text().count("denied unasked"), 3)
         self.assertEqual({r["code"] for r in refused()}, {1})
 
+    def test_a_frame_of_another_site_asks_only_when_the_page_lets_it_and_then_for_the_page(self):
+        # The engine itself refuses a frame of another site that the page did not let ask; one
+        # it let ask (`allow`) asks on the page's behalf, as the page's site: one question,
+        # naming the site the user sees, whose answer is kept for that site and which the
+        # frame's own query then reports.
+        self.dashboard.pages["/locating-frame"] = ("text/html", "<!doctype html><script>"
+            "navigator.geolocation.getCurrentPosition(() => {}, async (error) => parent.postMessage({"
+            "  allow: location.search.slice(1), told: 'error ' + error.code,"
+            "  state: (await navigator.permissions.query({name: 'geolocation'})).state}, '*'));</script>")
+        frames = """() => new Promise((resolve) => {
+          const told = {};
+          addEventListener('message', (event) => {
+            told[event.data.allow || 'none'] = event.data.told + ' ' + event.data.state;
+            if (Object.keys(told).length === 2) resolve(told);
+          });
+          for (const allow of ['', 'geolocation']) {
+            const frame = document.createElement('iframe');
+            frame.allow = allow;
+            frame.src = location.origin.replace('127.0.0.1', 'localhost') + '/locating-frame?' + allow;
+            document.documentElement.appendChild(frame);
+          }
+        })"""
+        self.start_page(frames, "geolocation")
+        told, _ = self.answer(accept=False)
+        self.assertEqual(told, {"none": "error 1 denied", "geolocation": "error 1 denied"})
+        with open(self.permissions_file()) as f:
+            self.assertEqual(json.load(f), {self.dashboard.url: {"location": "deny"}})
+
     def permissions_file(self):
         return os.path.join(self.app.home, ".local", "share", IDENTIFIER, "site-permissions.json")
 

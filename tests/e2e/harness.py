@@ -289,7 +289,16 @@ class _DashboardServer(http.server.ThreadingHTTPServer):
     def __init__(self, *args):
         self._connections = set()
         self._connections_lock = threading.Lock()
+        # The server side of https, read at each new connection: a test may change it.
+        self.tls_context = None
         super().__init__(*args)
+
+    def get_request(self):
+        request, address = super().get_request()
+        if self.tls_context is not None:
+            # A failed handshake closes the connection and raises an OSError, which drops it.
+            request = self.tls_context.wrap_socket(request, server_side=True)
+        return request, address
 
     def process_request(self, request, client_address):
         with self._connections_lock:
@@ -432,13 +441,17 @@ class Dashboard:
         self._cond = threading.Condition()
         self._server = _DashboardServer(("127.0.0.1", port), _DashboardHandler)
         if tls:
-            context = tls if isinstance(tls, ssl.SSLContext) else test_tls_context()
-            self._server.socket = context.wrap_socket(self._server.socket, server_side=True)
+            self.use_tls(tls if isinstance(tls, ssl.SSLContext) else test_tls_context())
         self._server.dashboard = self
         self._thread = threading.Thread(target=self._server.serve_forever,
                                         kwargs={"poll_interval": POLL_INTERVAL},
                                         name="dashboard", daemon=True)
         self._thread.start()
+
+    def use_tls(self, context):
+        """Connections from now on get this server-side context: a site whose certificate
+        changes while it stays up."""
+        self._server.tls_context = context
 
     def hold(self, path):
         """Requests for path block until the returned event is set."""

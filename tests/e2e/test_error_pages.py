@@ -74,7 +74,8 @@ class ErrorPages(unittest.TestCase):
         try:
             back = server.wait_report(lambda r: r.get("kind") == "back")
         except AssertionError as error:
-            raise AssertionError("%s\nprogram stderr:\n%s" % (error, self.app.stderr_text()[-4000:]))
+            raise AssertionError("%s\nrequested: %r\nprogram stderr:\n%s"
+                                 % (error, server.requested_paths, self.app.stderr_text()[-4000:]))
         self.assertEqual(back["url"], failed_url)
         # The error page took the failed page's place in the history, and Retry kept it there.
         if history is not None:
@@ -93,21 +94,18 @@ class ErrorPages(unittest.TestCase):
     def case_certificate(self):
         folder = tempfile.mkdtemp(prefix="questry-untrusted-")
         self.addCleanup(shutil.rmtree, folder, True)
-        untrusted = harness.Dashboard(port=self.secure_port, tls=untrusted_tls_context(folder))
-        self.addCleanup(untrusted.close)
+        secure = self.serve(port=self.secure_port, tls=untrusted_tls_context(folder))
         # With a fragment, which a link to the same address would only scroll to.
         secure_url = "https://127.0.0.1:%d/dashboard#runs" % self.secure_port
-        untrusted.pages["/dashboard"] = BACK
+        secure.pages["/dashboard"] = BACK
         dashboard = self.serve()
         dashboard.pages["/dashboard"] = script_page("location.href = %r;" % secure_url)
         wid = self.start_program()
         self.wait_stderr("page load failed (certificate), showing the error page: " + secure_url)
-        self.assertEqual(untrusted.reports, [])
-        # Back with the certificate the test build trusts.
-        untrusted.close()
-        trusted = self.serve(port=self.secure_port, tls=True)
-        trusted.pages["/dashboard"] = BACK
-        return trusted, wid, secure_url
+        self.assertEqual(secure.requested_paths, [])
+        # The site now has the certificate the test build trusts.
+        secure.use_tls(harness.test_tls_context())
+        return secure, wid, secure_url
 
     def case_empty_server_error(self, body=b""):
         dashboard = self.serve()

@@ -46,6 +46,12 @@ void trust_test_certificate([[maybe_unused]] WebKitWebContext* context) {
 #endif
 }
 
+#ifdef QUESTRY_TEST_TLS_CERTIFICATE
+void on_load_started(WebKitWebView* view, WebKitLoadEvent event, gpointer) {
+  if (event == WEBKIT_LOAD_STARTED) trust_test_certificate(webkit_web_view_get_context(view));
+}
+#endif
+
 void scheme_request(WebKitURISchemeRequest* request, gpointer) {
   GtkNativeWebview* owner = GtkNativeWebview::of(webkit_uri_scheme_request_get_web_view(request));
   if (owner) {
@@ -93,6 +99,15 @@ void GtkWebContexts::serve_scheme(WebKitWebContext* context, const std::string& 
   WebKitSecurityManager* security = webkit_web_context_get_security_manager(context);
   webkit_security_manager_register_uri_scheme_as_secure(security, scheme.c_str());
   webkit_security_manager_register_uri_scheme_as_cors_enabled(security, scheme.c_str());
+}
+
+void GtkWebContexts::keep_test_trust([[maybe_unused]] WebKitWebView* view) {
+#ifdef QUESTRY_TEST_TLS_CERTIFICATE
+  // Once in a while the engine's network side starts without a certificate allowed as the
+  // context was made (every later load of that run then refuses it); allowed again before each
+  // load, it always holds.
+  g_signal_connect(view, "load-changed", G_CALLBACK(on_load_started), nullptr);
+#endif
 }
 
 void GtkWebContexts::set_automation_view(WebKitWebView* view) {

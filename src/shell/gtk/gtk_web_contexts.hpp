@@ -29,6 +29,8 @@ class GtkWebContexts {
   WebKitWebContext* context_for(const EngineSetup& setup, const std::string& keyed_channel_script);
   // Routes the scheme's requests of this context to the requesting web view's handler.
   void serve_scheme(WebKitWebContext* context, const std::string& scheme);
+  // Test builds: the web view's loads trust the test certificate, whatever the engine forgot.
+  void keep_test_trust(WebKitWebView* view);
   // The web view a driver gets when its session asks for one.
   void set_automation_view(WebKitWebView* view);
 

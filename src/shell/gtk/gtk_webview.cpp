@@ -87,6 +87,7 @@ GtkNativeWebview::GtkNativeWebview(GtkNativeWindow& window, const WebviewAttribu
   g_object_unref(settings);
   g_object_set_data(G_OBJECT(webview_), owner_key, this);
   if (engine.automation) contexts.set_automation_view(webview_);
+  contexts.keep_test_trust(webview_);
   if (attributes.background_color) {
     const GdkRGBA background = to_gdk(*attributes.background_color);
     webkit_web_view_set_background_color(webview_, &background);

@@ -183,6 +183,31 @@ class Indicator(DownloadTest):
         harness.wait_screenshot(self.display, self.bar_strip(), lambda shot: shot.count(BAR_BACKGROUND) == 0,
                                 message="the bar gone")
 
+    def test_the_second_press_of_a_double_click_does_not_open_the_file_it_downloaded(self):
+        self.dashboard.pages["/report.csv"] = attachment("report.csv")
+        self.start_downloads_page(self.make_home(), opened_types=("text/csv", "application/octet-stream"))
+        self.click()
+        self.wait_done()
+        open_button, _, dismiss_button = self.buttons(3)
+        self.xdotool("mousemove", *dismiss_button, "click", "1", "mousemove", "0", "0")
+        self.wait_bar(lambda name, state: state == "dismissed", "the bar dismissed")
+
+        # The press that downloads is made where "Open" then appears, and the user goes on
+        # pressing there: neither the press as it appears nor one once it is active, without the
+        # pointer moving onto it, opens the file.
+        self.xdotool("mousemove", *open_button, "click", "1")
+        self.wait_done(2)
+        self.buttons(3)
+        self.xdotool("click", "1")
+        probe = (open_button[0] - 10, open_button[1] - 4, 20, 10)
+        harness.wait_screenshot(self.display, probe, lambda shot: shot.count(LABEL, LABEL_TOLERANCE) > 0,
+                                message="Open active")
+        self.xdotool("click", "1")
+        # Then a deliberate click opens it, once: the presses before it opened nothing.
+        self.xdotool("mousemove", "0", "0", "mousemove", *open_button, "click", "1")
+        harness.wait_until(lambda: self.app.external_opens(), 30, "the deliberate open")
+        self.assertEqual(len(self.app.external_opens()), 1)
+
 
 class StoppedDownloads(DownloadTest):
     def cut_server(self):

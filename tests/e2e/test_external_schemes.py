@@ -6,6 +6,7 @@ import subprocess
 import unittest
 
 import harness
+import page_questions
 from program_test import ProgramTest
 
 MAIL = "mailto:team@example.com?subject=Run%207"
@@ -112,6 +113,38 @@ class ExternalSchemes(ProgramTest):
                                 message="the notice bar gone")
         self.page_still_there("unhandled", releases["unhandled"])
         self.assertEqual(self.app.external_opens(), ["x-www-browser " + MAIL])
+
+    def test_the_second_press_of_a_double_click_on_a_link_opens_nothing(self):
+        # A link over the whole page: a press anywhere on it asks.
+        wid = self.start("""addEventListener('DOMContentLoaded', () => {
+          const link = document.createElement('a');
+          link.href = %r;
+          link.style.cssText = 'position:fixed;inset:0;background:#204080';
+          document.body.appendChild(link);
+          report({kind: 'ready'});
+        });""" % MAIL)
+        self.report("ready")
+        left, top, width, height = harness.client_geometry(self.display, wid)
+        page_questions.click(self.display, (left + width // 2, top + height // 2))
+        refuse, open_button = page_questions.wait_question(self.display, wid)
+        page_questions.click(self.display, refuse)
+        page_questions.wait_no_question(self.display, wid)
+
+        # The press that asks is made where "Open" then appears, and the user goes on pressing
+        # there: neither the press as it appears nor one once it is active, without the pointer
+        # moving onto it, opens anything.
+        click = ["xdotool", "mousemove", str(open_button[0]), str(open_button[1]), "click", "1"]
+        subprocess.run(click, env=self.display.env, check=True, timeout=10)
+        page_questions.wait_question(self.display, wid)
+        subprocess.run(["xdotool", "click", "1"], env=self.display.env, check=True, timeout=10)
+        page_questions.wait_armed(self.display, open_button)
+        subprocess.run(["xdotool", "click", "1"], env=self.display.env, check=True, timeout=10)
+        # Then a deliberate click opens it, once: the presses before it opened nothing.
+        subprocess.run(["xdotool", "mousemove", "0", "0"], env=self.display.env, check=True, timeout=10)
+        page_questions.answer(self.display, wid, accept=True)
+        harness.wait_until(lambda: self.app.external_opens(), 30, "the deliberate open")
+        self.assertEqual(self.app.external_opens(), ["x-www-browser " + MAIL])
+        self.assertEqual(self.app.stderr_text().count("asking whether to open %s outside" % MAIL), 2)
 
 
 if __name__ == "__main__":

@@ -4,7 +4,7 @@
 file(GLOB_RECURSE questry_win32_sources CONFIGURE_DEPENDS src/shell/win32/*.cpp)
 list(REMOVE_ITEM questry_win32_sources "${PROJECT_SOURCE_DIR}/src/shell/win32/win32_entry.cpp")
 add_library(questry_win32 STATIC ${questry_win32_sources})
-target_link_libraries(questry_win32 PUBLIC questry_core user32 gdi32 comctl32 dwmapi ole32 shell32 shlwapi uuid)
+target_link_libraries(questry_win32 PUBLIC questry_core user32 gdi32 comctl32 dwmapi ole32 shell32 shlwapi uuid version)
 target_precompile_headers(questry_win32 REUSE_FROM questry_config)
 questry_embed(questry_win32 questry::shell::win32 page_channel_script src/shell/win32/webview2/page_channel.js)
 

@@ -1,5 +1,5 @@
-"""The Windows program where no WebView2 runtime can be found (no loader beside it): its main
-window, the dialog that says so, and how start-up ends."""
+"""The Windows program where no WebView2 runtime can be found (none registered, no loader
+beside it): its main window, the dialog that says so, and how start-up ends."""
 
 import unittest
 
@@ -68,9 +68,8 @@ class MissingRuntimeDialog(WindowsProgramTest):
             lambda s: s.count("#FF0000", tolerance=100) > s.width * s.height // 4,
             timeout=10, message="a mostly red icon in the dialog")
         self.assertLess(shot.count("#0000FF", tolerance=100), shot.width * shot.height // 20)
-        # The program reported the missing loader when it started.
-        self.assertTrue(any("WebView2Loader.dll" in line for line in self.stderr_lines()),
-                        self.stderr_lines())
+        # The program reported the missing runtime when it started.
+        self.assertIn("no WebView2 runtime is installed", self.stderr_lines())
 
     def test_link_opens_the_download_page_through_the_desktop_and_the_dialog_stays(self):
         _, children = self.open_dialog()

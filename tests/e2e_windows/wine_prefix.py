@@ -88,13 +88,14 @@ class WinePrefix:
                 values[match.group(1)] = (match.group(2), match.group(3))
         return values
 
-    def set_registry_text(self, key, name, text):
-        result = self.run(["reg", "add", key, "/v", name, "/t", "REG_SZ", "/d", text, "/f", "/reg:64"])
+    def set_registry_text(self, key, name, text, view=64):
+        """In the registry's 64-bit view, or its 32-bit one (view=32), where 32-bit installers write."""
+        result = self.run(["reg", "add", key, "/v", name, "/t", "REG_SZ", "/d", text, "/f", "/reg:%d" % view])
         if result.returncode != 0:
             raise AssertionError("reg add %s /v %s failed: %s" % (key, name, result.stderr.strip()))
 
-    def delete_registry_key(self, key):
-        self.run(["reg", "delete", key, "/f", "/reg:64"])
+    def delete_registry_key(self, key, view=64):
+        self.run(["reg", "delete", key, "/f", "/reg:%d" % view])
 
     def close(self):
         # Only this prefix's server, and with it every process still running in the prefix.

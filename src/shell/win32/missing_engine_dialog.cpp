@@ -6,6 +6,8 @@
 
 #include <string>
 
+#include "os/windows/wide_text.hpp"
+
 namespace questry::shell::win32 {
 namespace {
 
@@ -17,17 +19,15 @@ HRESULT CALLBACK on_dialog_event(HWND, UINT notification, WPARAM, LPARAM argumen
   return S_OK;
 }
 
-}  // namespace
-
-std::wstring missing_engine_content() {
-  const std::wstring page(runtime_download_page);
-  return L"Could not find the WebView2 Runtime.\n\nMake sure it is installed or download it from <a href=\"" + page +
-         L"\">" + page +
-         L"</a>\n\nYou may have it installed on another user account, but it is not available for this one.\n";
+// Markup: a link, and no other tag the text could open.
+std::wstring without_markup(std::wstring text) {
+  for (wchar_t& c : text) {
+    if (c == L'<' || c == L'>') c = L'\'';
+  }
+  return text;
 }
 
-void run_missing_engine_dialog() {
-  const std::wstring content = missing_engine_content();
+void run_error_dialog(const std::wstring& content) {
   TASKDIALOGCONFIG config{};
   config.cbSize = sizeof config;
   config.dwFlags = TDF_ENABLE_HYPERLINKS | TDF_ALLOW_DIALOG_CANCELLATION;
@@ -40,5 +40,24 @@ void run_missing_engine_dialog() {
   // The button does not matter, and neither does a dialog that could not be shown.
   TaskDialogIndirect(&config, &pressed, nullptr, nullptr);
 }
+
+}  // namespace
+
+std::wstring missing_engine_content() {
+  const std::wstring page(runtime_download_page);
+  return L"Could not find the WebView2 Runtime.\n\nMake sure it is installed or download it from <a href=\"" + page +
+         L"\">" + page +
+         L"</a>\n\nYou may have it installed on another user account, but it is not available for this one.\n";
+}
+
+std::wstring broken_engine_content(const std::string& problem) {
+  const std::wstring page(runtime_download_page);
+  return L"The WebView2 Runtime on this computer could not be started: " + without_markup(os::windows::to_wide(problem)) +
+         L".\n\nInstalling it again from <a href=\"" + page + L"\">" + page + L"</a> may repair it.\n";
+}
+
+void run_missing_engine_dialog() { run_error_dialog(missing_engine_content()); }
+
+void run_broken_engine_dialog(const std::string& problem) { run_error_dialog(broken_engine_content(problem)); }
 
 }  // namespace questry::shell::win32

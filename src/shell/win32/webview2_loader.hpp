@@ -1,33 +1,51 @@
 #pragma once
-// The vendor's WebView2 loader, WebView2Loader.dll, loaded at run time from beside the
-// executable: it finds the installed runtime and starts the engine.
+// How the program reaches the WebView2 engine. Its own loader finds the installed runtime the
+// way the vendor documents (see webview2/runtime_search.hpp) and starts the runtime's engine
+// DLL itself; a WebView2Loader.dll the user placed beside the program is used instead, with
+// the vendor's own rules. Either stays loaded for the life of the process: environments are
+// created asynchronously, and the engine keeps running code from it.
 #include <windows.h>
 
+#include <expected>
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include "base/result.hpp"
+#include "shell/win32/webview2/webview2_interfaces.hpp"
 
 namespace questry::shell::win32 {
 
 inline constexpr const wchar_t* loader_file_name = L"WebView2Loader.dll";
 
+struct LoaderFailure {
+  // No usable runtime at all, which the user fixes by installing one; otherwise one is there
+  // but cannot be started, which installing again may repair.
+  bool runtime_missing = true;
+  std::string message;
+};
+
 class WebView2Loader {
  public:
-  // Loads the loader from `folder`; fails, naming the file, when it is not there.
-  static Result<WebView2Loader> load(const std::filesystem::path& folder);
-  WebView2Loader(WebView2Loader&& other) noexcept : module_(std::exchange(other.module_, nullptr)) {}
-  WebView2Loader& operator=(WebView2Loader&&) = delete;
-  ~WebView2Loader();
+  static std::expected<WebView2Loader, LoaderFailure> load(const std::filesystem::path& executable_folder);
 
-  // The version of the runtime the loader finds by its own rules, or why it finds none.
+  // The version of the runtime that environments start ("143.0.3650.58", with " beta" and the
+  // like for other channels), or why there is none; the failure names the loader's HRESULT.
   Result<std::string> available_version() const;
-  // An export of the loader, or null.
-  FARPROC function(const char* name) const { return GetProcAddress(module_, name); }
+  // Starts creating an environment; `handler` hears when it is ready.
+  HRESULT create_environment(PCWSTR user_data_folder, ICoreWebView2EnvironmentOptions* options,
+                             ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler* handler) const;
 
  private:
-  explicit WebView2Loader(HMODULE module) : module_(module) {}
+  struct EngineDll {
+    std::wstring version_text;
+    bool fixed_version = false;
+  };
+  WebView2Loader(HMODULE module, std::optional<EngineDll> engine) : module_(module), engine_(std::move(engine)) {}
+
   HMODULE module_;
+  // Set when the program's own loader found the engine; empty for the vendor's loader.
+  std::optional<EngineDll> engine_;
 };
 
 }  // namespace questry::shell::win32

@@ -33,14 +33,24 @@ bool Win32Platform::check_engine() {
   if (!loader) {
     // The one line a log or a terminal shows; the user sees the dialog.
     std::fprintf(stderr, "%s\n", loader.error().message.c_str());
+    if (!loader.error().runtime_missing) broken_runtime_ = loader.error().message;
     return false;
   }
-  if (!loader->available_version()) return false;
+  if (const auto version = loader->available_version(); !version) {
+    std::fprintf(stderr, "%s\n", version.error().message.c_str());
+    return false;
+  }
   loader_.emplace(std::move(*loader));
   return true;
 }
 
-void Win32Platform::show_missing_engine_dialog() { run_missing_engine_dialog(); }
+void Win32Platform::show_missing_engine_dialog() {
+  if (broken_runtime_) {
+    run_broken_engine_dialog(*broken_runtime_);
+  } else {
+    run_missing_engine_dialog();
+  }
+}
 
 Result<void> Win32Platform::init_event_loop() {
   make_process_dpi_aware();

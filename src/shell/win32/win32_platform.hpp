@@ -45,6 +45,8 @@ class Win32Platform final : public Platform {
   TaskWindow tasks_;
   // Kept from the engine check for every web view.
   std::optional<WebView2Loader> loader_;
+  // Why the engine check failed when a runtime is there but cannot be started.
+  std::optional<std::string> broken_runtime_;
   bool ole_initialized_ = false;
   bool running_ = false;
   int exit_code_ = 0;

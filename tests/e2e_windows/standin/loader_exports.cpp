@@ -1,5 +1,6 @@
 // The loader's exports, as the host finds them in WebView2Loader.dll.
 #include <cwchar>
+#include <string>
 #include <wrl/client.h>
 #include "call_log.hpp"
 #include "control_server.hpp"
@@ -8,13 +9,19 @@
 #include "text.hpp"
 #include "ui_thread.hpp"
 
-namespace {
+namespace standin {
 
 // The environment-created handler: its layout (IUnknown, then Invoke) is known, but the
 // declarations leave the interface incomplete, so the stand-in calls it through this shape.
+// Not in an unnamed namespace: there the optimizer, seeing no class derive from it, turns the
+// call into a call of the pure virtual.
 struct EnvironmentCreatedHandler : public IUnknown {
   virtual HRESULT STDMETHODCALLTYPE Invoke(HRESULT result, ICoreWebView2Environment* environment) = 0;
 };
+
+}  // namespace standin
+
+namespace {
 
 // Version texts compare number by number: "143.0.3650.58" against "143.0.3650.100".
 int compare_versions(const wchar_t* first, const wchar_t* second) {
@@ -36,7 +43,7 @@ HRESULT create_environment(PCWSTR user_data_folder, ICoreWebView2CreateCoreWebVi
   if (!handler) return E_POINTER;
   standin::adopt_ui_thread();
   standin::start_control_server();
-  Microsoft::WRL::ComPtr<EnvironmentCreatedHandler> held(reinterpret_cast<EnvironmentCreatedHandler*>(handler));
+  Microsoft::WRL::ComPtr<standin::EnvironmentCreatedHandler> held(reinterpret_cast<standin::EnvironmentCreatedHandler*>(handler));
   std::wstring folder = user_data_folder ? user_data_folder : L"";
   standin::post_to_ui_thread([held, folder] {
     auto environment = standin::make_object<standin::Environment>(folder);
@@ -64,6 +71,28 @@ extern "C" __declspec(dllexport) HRESULT STDAPICALLTYPE CreateCoreWebView2Enviro
     ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler* handler) {
   standin::record("Loader.CreateCoreWebView2EnvironmentWithOptions", standin::string_text(browser_folder),
                   standin::string_text(user_data_folder), standin::environment_options_text(options));
+  return create_environment(user_data_folder, handler);
+}
+
+// The library's own folder, so a test can tell which registered copy of it was started.
+std::string own_path() {
+  HMODULE self = nullptr;
+  wchar_t path[MAX_PATH] = {};
+  GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+                     reinterpret_cast<LPCWSTR>(&own_path), &self);
+  GetModuleFileNameW(self, path, MAX_PATH);
+  return standin::string_text(path);
+}
+
+// As the runtime's engine DLL (EBWebView\<arch>\EmbeddedBrowserWebView.dll) is entered by a loader.
+extern "C" __declspec(dllexport) HRESULT STDMETHODCALLTYPE CreateWebViewEnvironmentWithOptionsInternal(
+    bool first, int runtime_type, PCWSTR user_data_folder, IUnknown* options,
+    ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler* handler) {
+  Microsoft::WRL::ComPtr<ICoreWebView2EnvironmentOptions> environment_options;
+  if (options) options->QueryInterface(IID_PPV_ARGS(&environment_options));
+  standin::record("Engine.CreateWebViewEnvironmentWithOptionsInternal", first ? "true" : "false",
+                  std::to_string(runtime_type), standin::string_text(user_data_folder),
+                  standin::environment_options_text(environment_options.Get()), own_path());
   return create_environment(user_data_folder, handler);
 }
 

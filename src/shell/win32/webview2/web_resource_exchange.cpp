@@ -1,5 +1,7 @@
 #include "shell/win32/webview2/web_resource_exchange.hpp"
 
+#include "shell/win32/webview2/engine_text.hpp"
+
 #include <shlwapi.h>
 
 #include "os/windows/wide_text.hpp"
@@ -9,12 +11,6 @@ namespace {
 
 using os::windows::to_utf8;
 using os::windows::to_wide;
-
-std::string take_text(LPWSTR text) {
-  std::string copy = text ? to_utf8(text) : "";
-  CoTaskMemFree(text);
-  return copy;
-}
 
 HeaderList headers_of(ICoreWebView2WebResourceRequest* request) {
   HeaderList headers;
@@ -28,7 +24,7 @@ HeaderList headers_of(ICoreWebView2WebResourceRequest* request) {
   while (SUCCEEDED(iterator->get_HasCurrentHeader(&has_current)) && has_current) {
     LPWSTR name = nullptr;
     LPWSTR value = nullptr;
-    if (SUCCEEDED(iterator->GetCurrentHeader(&name, &value))) headers.emplace_back(take_text(name), take_text(value));
+    if (SUCCEEDED(iterator->GetCurrentHeader(&name, &value))) headers.emplace_back(take_engine_text(name), take_engine_text(value));
     BOOL has_next = FALSE;
     if (FAILED(iterator->MoveNext(&has_next)) || !has_next) break;
   }
@@ -58,9 +54,9 @@ RequestBody body_of(ComPtr<IStream> stream) {
 ProtocolRequest protocol_request(ICoreWebView2WebResourceRequest* request) {
   ProtocolRequest converted;
   LPWSTR text = nullptr;
-  if (SUCCEEDED(request->get_Method(&text))) converted.method = take_text(text);
+  if (SUCCEEDED(request->get_Method(&text))) converted.method = take_engine_text(text);
   text = nullptr;
-  if (SUCCEEDED(request->get_Uri(&text))) converted.url = take_text(text);
+  if (SUCCEEDED(request->get_Uri(&text))) converted.url = take_engine_text(text);
   converted.headers = headers_of(request);
   ComPtr<IStream> content;
   request->get_Content(content.put());

@@ -1,5 +1,7 @@
 #include "shell/win32/webview2/webview2_webview.hpp"
 
+#include "shell/win32/webview2/engine_text.hpp"
+
 #include <cctype>
 #include <filesystem>
 #include <string_view>
@@ -25,12 +27,6 @@ using os::windows::to_wide;
 // Gives every document its `ipc` object, before any other script.
 constexpr const wchar_t* ipc_object_script =
     L"Object.defineProperty(window, 'ipc', { value: Object.freeze({ postMessage: s=> window.chrome.webview.postMessage(s) }) });";
-
-std::string take_text(LPWSTR text) {
-  std::string copy = text ? to_utf8(text) : "";
-  CoTaskMemFree(text);
-  return copy;
-}
 
 // The keyed channel's function, handed to the script that makes the document's channel from it.
 std::string keyed_channel_installer(std::string_view keyed_channel) {
@@ -81,9 +77,6 @@ class EnvironmentCompleted final : public ICoreWebView2CreateCoreWebView2Environ
 };
 
 Result<ComPtr<ICoreWebView2Environment>> create_environment(const WebView2Loader& loader, const EngineSetup& engine) {
-  const auto create = reinterpret_cast<CreateCoreWebView2EnvironmentWithOptionsFunction>(
-      reinterpret_cast<void*>(loader.function("CreateCoreWebView2EnvironmentWithOptions")));
-  if (!create) return fail("WebView2 error: the loader cannot create environments");
   EnvironmentSettings settings;
   settings.browser_arguments = to_wide(engine.browser_arguments);
   settings.language = to_wide(engine.language.value_or(""));
@@ -94,7 +87,7 @@ Result<ComPtr<ICoreWebView2Environment>> create_environment(const WebView2Loader
   HRESULT result = E_FAIL;
   ComPtr<ICoreWebView2Environment> environment;
   auto* handler = new EnvironmentCompleted(done, result, environment);
-  const HRESULT started = create(nullptr, data_folder.c_str(), options.get(), handler);
+  const HRESULT started = loader.create_environment(data_folder.c_str(), options.get(), handler);
   if (FAILED(started)) {
     handler->Release();
     return fail(webview2_error(started, "cannot create the environment"));
@@ -259,7 +252,7 @@ Result<void> WebView2Webview::add_handlers() {
                                    [self](ICoreWebView2* sender, ICoreWebView2ContentLoadingEventArgs*) {
                                      LPWSTR source = nullptr;
                                      sender->get_Source(&source);
-                                     const std::string url = take_text(source);
+                                     const std::string url = take_engine_text(source);
                                      if (*self) (*self)->emit(DocumentStarted{url});
                                      return S_OK;
                                    }).get(),
@@ -268,7 +261,7 @@ Result<void> WebView2Webview::add_handlers() {
                                        [self](ICoreWebView2*, ICoreWebView2NavigationStartingEventArgs* args) {
                                          LPWSTR uri = nullptr;
                                          args->get_Uri(&uri);
-                                         const std::string url = take_text(uri);
+                                         const std::string url = take_engine_text(uri);
                                          if (*self && !(*self)->decide_navigation_(url)) args->put_Cancel(TRUE);
                                          return S_OK;
                                        }).get(),
@@ -361,10 +354,10 @@ void WebView2Webview::report_message(ICoreWebView2WebMessageReceivedEventArgs* a
   LPWSTR source = nullptr;
   LPWSTR body = nullptr;
   args->get_Source(&source);
-  const std::string url = take_text(source);
+  const std::string url = take_engine_text(source);
   // Only text is a call; anything else posted is no one's business here.
   if (FAILED(args->TryGetWebMessageAsString(&body))) return;
-  emit(IpcMessage{origin_of(url), document, take_text(body)});
+  emit(IpcMessage{origin_of(url), document, take_engine_text(body)});
 }
 
 void WebView2Webview::serve(ICoreWebView2WebResourceRequestedEventArgs* args) {

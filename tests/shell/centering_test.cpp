@@ -29,16 +29,41 @@ TEST(Centering, PlacesTheWindowInTheWorkAreaCountingSidesAndTop) {
        {1320, 860}, {300, 90}},
       {"no work area", monitor({{100, 50}, {1920, 1080}}, std::nullopt, 1.0), FrameExtents{1, 1, 20, 5},
        {1322, 880}, {100 + 299, 50 + 100}},
-      // A window larger than the area: the half-difference truncates toward zero.
-      {"too large", monitor({{0, 0}, {1001, 601}}, PhysicalRect{{0, 0}, {1001, 601}}, 1.0), std::nullopt,
-       {1320, 860}, {-159, -129}},
   };
   for (const auto& c : cases) {
     const auto placement = center_window(LogicalSize{1320, 860}, c.monitor, c.frame);
     EXPECT_EQ(placement.window_size, c.size) << c.name;
+    EXPECT_EQ(placement.inner_size, (PhysicalSize{c.size.width - (c.frame ? c.frame->left + c.frame->right : 0),
+                                                  c.size.height - (c.frame ? c.frame->top : 0)}))
+        << c.name;
     EXPECT_EQ(placement.position, c.position) << c.name;
     EXPECT_DOUBLE_EQ(placement.logical_position.x, c.position.x / c.monitor.scale_factor) << c.name;
     EXPECT_DOUBLE_EQ(placement.logical_position.y, c.position.y / c.monitor.scale_factor) << c.name;
+  }
+}
+
+TEST(Centering, AWindowLargerThanTheWorkAreaIsMadeToFitWithItsTitleBarOnScreen) {
+  struct Case {
+    const char* name;
+    Monitor monitor;
+    std::optional<LogicalSize> minimum;
+    PhysicalSize inner;
+    PhysicalPosition position;
+  };
+  const Case cases[] = {
+      // 1320 x 860 at 150 % is 1980 x 1290 before the frame: it would start 121 pixels above the screen.
+      {"150 % on 1920 x 1080", monitor({{0, 0}, {1920, 1080}}, PhysicalRect{{0, 0}, {1920, 1040}}, 1.5), std::nullopt,
+       {1920 - 16, 1040 - 31 - 8}, {0, 0}},
+      {"one side only", monitor({{0, 0}, {2400, 1000}}, PhysicalRect{{0, 40}, {2400, 880}}, 1.0), std::nullopt,
+       {1320, 880 - 31 - 8}, {(2400 - 1336) / 2, 40}},
+      // Never below the smallest size the window allows; it then starts at the area's corner.
+      {"the minimum wins", monitor({{100, 0}, {1280, 800}}, PhysicalRect{{100, 0}, {1280, 800}}, 1.5),
+       LogicalSize{940, 620}, {1410, 930}, {100, 0}},
+  };
+  for (const auto& c : cases) {
+    const auto placement = center_window(LogicalSize{1320, 860}, c.monitor, windows_frame, c.minimum);
+    EXPECT_EQ(placement.inner_size, c.inner) << c.name;
+    EXPECT_EQ(placement.position, c.position) << c.name;
   }
 }
 

@@ -3,6 +3,7 @@ runs in a network namespace with loopback only): what it puts in place, the runt
 program it installed, and its uninstaller."""
 
 import os
+import subprocess
 import re
 import unittest
 
@@ -34,8 +35,15 @@ class Installer(WindowsProgramTest):
     def test_installs_program_shortcut_and_entry_though_the_runtime_download_fails(self):
         # The bootstrapper was asked for and could not come; the installation completed anyway.
         self.assertEqual(self.install(), [BOOTSTRAPPER_URL])
-        with open(os.environ["QUESTRY_PROGRAM"], "rb") as built, open(self.unix(PROGRAM), "rb") as installed:
-            self.assertEqual(installed.read(), built.read())
+        # The built program without its debug information and symbols, which stay in the build.
+        with open(os.environ["QUESTRY_SHIPPED_PROGRAM"], "rb") as shipped, open(self.unix(PROGRAM), "rb") as installed:
+            self.assertEqual(installed.read(), shipped.read())
+        self.assertLess(os.path.getsize(self.unix(PROGRAM)), os.path.getsize(os.environ["QUESTRY_PROGRAM"]))
+        sections = subprocess.run(["x86_64-w64-mingw32-objdump", "-h", self.unix(PROGRAM)], capture_output=True,
+                                  text=True, check=True, timeout=60).stdout
+        self.assertNotIn(".debug_", sections)
+        self.assertIn(".gnu_debuglink", sections)
+        self.assertTrue(os.path.exists(os.environ["QUESTRY_SHIPPED_PROGRAM"] + ".debug"))
         self.assertEqual(sorted(os.listdir(self.unix(INSTALL_FOLDER))), ["Uninstall.exe", "varnel-questry.exe"])
         with open(self.unix(SHORTCUT), "rb") as shortcut:
             target = shortcut.read()

@@ -22,9 +22,23 @@ function(questry_windows_installer target)
   endif()
   set(folder "${PROJECT_SOURCE_DIR}/tools/windows/installer")
   set(icon "${PROJECT_SOURCE_DIR}/icons/icon.ico")
-  set(defines -DPROGRAM=$<TARGET_FILE:${target}> -DPROGRAM_NAME=$<TARGET_FILE_NAME:${target}>
+  # Users get the program without its debug information, which stays in the build beside the
+  # shipped copy as <name>.debug, linked from it by name.
+  set(payload_folder "${CMAKE_BINARY_DIR}/installer-payload/${name}")
+  set(payload "${payload_folder}/$<TARGET_FILE_NAME:${target}>")
+  set(symbols "${payload}.debug")
+  add_custom_command(OUTPUT "${payload_folder}/stripped.stamp"
+      COMMAND "${CMAKE_COMMAND}" -E make_directory "${payload_folder}"
+      COMMAND "${CMAKE_OBJCOPY}" --only-keep-debug "$<TARGET_FILE:${target}>" "${symbols}"
+      COMMAND "${CMAKE_OBJCOPY}" --strip-debug --strip-unneeded "--add-gnu-debuglink=${symbols}"
+              "$<TARGET_FILE:${target}>" "${payload}"
+      COMMAND "${CMAKE_COMMAND}" -E touch "${payload_folder}/stripped.stamp"
+      DEPENDS ${target}
+      COMMENT "Stripping ${target} for ${name}"
+      VERBATIM)
+  set(defines -DPROGRAM=${payload} -DPROGRAM_NAME=$<TARGET_FILE_NAME:${target}>
       -DVERSION=${PROJECT_VERSION} -DICON=${icon} -DOUTPUT=${setup})
-  set(inputs ${target} "${folder}/questry.nsi" "${folder}/webview2_runtime.nsh"
+  set(inputs ${target} "${payload_folder}/stripped.stamp" "${folder}/questry.nsi" "${folder}/webview2_runtime.nsh"
       "${folder}/microsoft_signature.nsh" "${icon}")
   if(QUESTRY_WEBVIEW2_LOADER)
     list(APPEND defines -DWEBVIEW2_LOADER=${QUESTRY_WEBVIEW2_LOADER})
@@ -40,5 +54,5 @@ function(questry_windows_installer target)
       COMMENT "Building the installer ${setup_name}"
       VERBATIM)
   add_custom_target(${name} ALL DEPENDS "${setup}")
-  set_target_properties(${name} PROPERTIES QUESTRY_SETUP_FILE "${setup}")
+  set_target_properties(${name} PROPERTIES QUESTRY_SETUP_FILE "${setup}" QUESTRY_SHIPPED_PROGRAM "${payload}")
 endfunction()

@@ -5,7 +5,6 @@ and shows the missing-runtime dialog only when there is no usable runtime."""
 
 import os
 import shutil
-import tempfile
 import unittest
 
 from test_webview2_host import Engine
@@ -24,10 +23,7 @@ class OwnLoader(WindowsProgramTest):
     def setUp(self):
         super().setUp()
         # The program alone in its folder: no loader beside it.
-        self.folder = tempfile.mkdtemp(prefix="questry-own-loader-")
-        self.addCleanup(shutil.rmtree, self.folder, True)
-        self.program = os.path.join(self.folder, "varnel-questry.exe")
-        shutil.copy(os.environ["QUESTRY_PROGRAM"], self.program)
+        self.program_in_own_folder()
         self.addCleanup(shutil.rmtree, self.prefix.unix_path(RUNTIMES), True)
         for key in ("ClientState\\" + STABLE, "Clients\\" + STABLE, "ClientState\\" + CANARY):
             self.addCleanup(self.prefix.delete_registry_key, EDGE_UPDATE + "\\" + key, 32)

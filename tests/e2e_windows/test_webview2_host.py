@@ -9,7 +9,6 @@ import re
 import shutil
 import socket
 import subprocess
-import tempfile
 import unittest
 
 from windows_test import MAIN_TITLE, WindowsProgramTest, harness
@@ -62,11 +61,8 @@ class Engine:
 class WebView2HostTest(WindowsProgramTest):
     def setUp(self):
         super().setUp()
-        # The loader is looked for beside the executable: the program and the stand-in in a folder of their own.
-        self.folder = tempfile.mkdtemp(prefix="questry-host-")
-        self.addCleanup(shutil.rmtree, self.folder, True)
-        self.program = os.path.join(self.folder, "varnel-questry.exe")
-        shutil.copy(os.environ["QUESTRY_PROGRAM"], self.program)
+        # A loader beside the executable is the one used: the stand-in.
+        self.program_in_own_folder()
         shutil.copy(os.environ["QUESTRY_STANDIN"], os.path.join(self.folder, "WebView2Loader.dll"))
 
     def start_host(self):

@@ -5,8 +5,10 @@ reader (tools/dialog_reader.cpp) sees of its windows."""
 import atexit
 import json
 import os
+import shutil
 import subprocess
 import sys
+import tempfile
 import unittest
 
 from wine_prefix import LAUNCHER, WinePrefix
@@ -54,6 +56,14 @@ class WindowsProgramTest(unittest.TestCase):
                                program=LAUNCHER[0], args=LAUNCHER[1:] + [program or os.environ["QUESTRY_PROGRAM"]])
         self.addCleanup(self.app.close)
         return self.app
+
+    def program_in_own_folder(self):
+        """A copy of the program in a folder of its own, removed with the test: what sits
+        beside it is the test's choice. Sets `folder` and `program`."""
+        self.folder = tempfile.mkdtemp(prefix="questry-program-")
+        self.addCleanup(shutil.rmtree, self.folder, True)
+        self.program = os.path.join(self.folder, "varnel-questry.exe")
+        shutil.copy(os.environ["QUESTRY_PROGRAM"], self.program)
 
     def read_window(self, title, wait=30, press_ok=False):
         """The window titled `title` and its child windows, as the dialog reader prints them:

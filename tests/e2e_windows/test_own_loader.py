@@ -7,7 +7,7 @@ import os
 import shutil
 import unittest
 
-from test_webview2_host import Engine
+from test_webview2_host import start_navigating
 from windows_test import DIALOG_CONTENT, DIALOG_TITLE, MAIN_TITLE, WindowsProgramTest, harness
 
 STABLE = "{F3017226-FE2A-4295-8BDF-00C3A9A7E4C5}"
@@ -27,7 +27,6 @@ class OwnLoader(WindowsProgramTest):
         self.addCleanup(shutil.rmtree, self.prefix.unix_path(RUNTIMES), True)
         for key in ("ClientState\\" + STABLE, "Clients\\" + STABLE, "ClientState\\" + CANARY):
             self.addCleanup(self.prefix.delete_registry_key, EDGE_UPDATE + "\\" + key, 32)
-        self.prefix.env["QUESTRY_STANDIN_CONTROL"] = str(CONTROL_PORT)
 
     def runtime_folder(self, name, version, engine=True):
         """A versioned runtime folder in the prefix, holding the stand-in as its engine DLL."""
@@ -47,17 +46,12 @@ class OwnLoader(WindowsProgramTest):
     def engine_started(self, extra_env=None):
         """The program up with its page, and the one engine start the stand-in recorded."""
         self.prefix.env.update(extra_env or {})
-        app = self.start(self.program)
-        engine = Engine(CONTROL_PORT)
-        self.addCleanup(engine.close)
-        engine.connect()
-        harness.wait_until(lambda: any(c.startswith("WebView.Navigate") for c in engine.calls()), 60,
-                           "the host navigating the web view")
+        app, engine = start_navigating(self, self.program, CONTROL_PORT)
         starts = [c for c in engine.calls() if c.startswith(ENGINE_ENTRY)]
         self.assertEqual(len(starts), 1, engine.calls())
         return app, starts[0]
 
-    def dialog_shown(self, content=DIALOG_CONTENT):
+    def dialog_shown(self):
         self.start(self.program)
         _, children = self.read_window(DIALOG_TITLE)
         texts = [c["text"] for c in children if c["visible"] and c["class"] == "SysLink"]

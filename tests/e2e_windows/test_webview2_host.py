@@ -58,6 +58,19 @@ class Engine:
             self.stream.close()
 
 
+def start_navigating(test, program, port):
+    """The program started with the stand-in's control connection on `port`, once the host
+    navigates its web view, the last step of the web view's creation: (app, engine)."""
+    test.prefix.env["QUESTRY_STANDIN_CONTROL"] = str(port)
+    app = test.start(program)
+    engine = Engine(port)
+    test.addCleanup(engine.close)
+    engine.connect()
+    harness.wait_until(lambda: any(c.startswith("WebView.Navigate") for c in engine.calls()), 60,
+                       "the host navigating the web view")
+    return app, engine
+
+
 class WebView2HostTest(WindowsProgramTest):
     def setUp(self):
         super().setUp()
@@ -66,15 +79,7 @@ class WebView2HostTest(WindowsProgramTest):
         shutil.copy(os.environ["QUESTRY_STANDIN"], os.path.join(self.folder, "WebView2Loader.dll"))
 
     def start_host(self):
-        self.prefix.env["QUESTRY_STANDIN_CONTROL"] = str(CONTROL_PORT)
-        app = self.start(self.program)
-        engine = Engine(CONTROL_PORT)
-        self.addCleanup(engine.close)
-        engine.connect()
-        # Set up and navigating: the last step of the web view's creation.
-        harness.wait_until(lambda: any(c.startswith("WebView.Navigate") for c in engine.calls()), 60,
-                           "the host navigating the web view")
-        return app, engine
+        return start_navigating(self, self.program, CONTROL_PORT)
 
     def invoke_key(self, engine):
         for script in engine.do(**{"do": "scripts"})["document_created"]:

@@ -31,7 +31,7 @@ std::filesystem::path engine_dll_in(const std::filesystem::path& folder, const s
   return folder / L"EBWebView" / architecture / L"EmbeddedBrowserWebView.dll";
 }
 
-std::optional<std::string> set_variable(const RuntimeProbe& probe, std::string_view name) {
+std::optional<std::string> variable_if_set(const RuntimeProbe& probe, std::string_view name) {
   auto value = probe.environment(name);
   if (value && value->empty()) return std::nullopt;
   return value;
@@ -80,11 +80,11 @@ bool is_installed_version(std::wstring_view version) {
 }
 
 Result<FoundRuntime> find_runtime(const RuntimeProbe& probe) {
-  if (const auto folder = set_variable(probe, "WEBVIEW2_BROWSER_EXECUTABLE_FOLDER")) {
+  if (const auto folder = variable_if_set(probe, "WEBVIEW2_BROWSER_EXECUTABLE_FOLDER")) {
     return fixed_version_runtime(probe, *folder);
   }
   std::vector<Channel> order(channels.begin(), channels.end());
-  if (set_variable(probe, "WEBVIEW2_RELEASE_CHANNEL_PREFERENCE") == "1") std::ranges::reverse(order);
+  if (variable_if_set(probe, "WEBVIEW2_RELEASE_CHANNEL_PREFERENCE") == "1") std::ranges::reverse(order);
   for (const auto& channel : order) {
     for (const RegistryRoot root : {RegistryRoot::Machine, RegistryRoot::User}) {
       for (const auto& folder : registered_folders(probe, root, channel)) {

@@ -174,6 +174,15 @@ class WebView2HostTest(WindowsProgramTest):
         self.message(engine, LOCAL_ORIGIN + "/index.html", key, 21, 22)
         self.assertEqual(self.answer_for(engine, 21, 22), '__BRIDGE_INTERNALS__.runCallback(21, "1.0.0")')
 
+    def test_a_request_with_a_wrong_key_is_completed_and_runs_nothing(self):
+        _, engine = self.start_host()
+        # Dropped by the host without an answer, yet the engine's request is completed.
+        forged = self.request(engine, LOCAL_ORIGIN, "A" * 20)
+        self.assertEqual((forged["status"], forged["body"]), (500, "the host gave no answer"), forged)
+        self.assertIn("Deferral.Complete", engine.calls())
+        answered = self.request(engine, LOCAL_ORIGIN, self.invoke_key(engine))
+        self.assertEqual((answered["status"], answered["body"]), (200, '"1.0.0"'), answered)
+
     def test_a_cross_origin_frame_never_speaks_as_its_local_parent(self):
         _, engine = self.start_host()
         key = self.invoke_key(engine)

@@ -1,15 +1,13 @@
 #include "shell/win32/webview2/web_resource_exchange.hpp"
 
-#include "shell/win32/webview2/engine_text.hpp"
-
 #include <shlwapi.h>
 
 #include "os/windows/wide_text.hpp"
+#include "shell/win32/webview2/engine_text.hpp"
 
 namespace questry::shell::win32 {
 namespace {
 
-using os::windows::to_utf8;
 using os::windows::to_wide;
 
 HeaderList headers_of(ICoreWebView2WebResourceRequest* request) {

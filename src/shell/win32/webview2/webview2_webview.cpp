@@ -1,7 +1,6 @@
 #include "shell/win32/webview2/webview2_webview.hpp"
 
-#include "shell/win32/webview2/engine_text.hpp"
-
+#include <atomic>
 #include <cctype>
 #include <filesystem>
 #include <string_view>
@@ -10,6 +9,7 @@
 #include "os/windows/wide_text.hpp"
 #include "shell/win32/webview2/com_callback.hpp"
 #include "shell/win32/webview2/environment_completed_handler.hpp"
+#include "shell/win32/webview2/engine_text.hpp"
 #include "shell/win32/webview2/environment_options.hpp"
 #include "shell/win32/webview2/message_pump.hpp"
 #include "shell/win32/webview2/web_resource_exchange.hpp"
@@ -21,7 +21,6 @@ extern const std::string_view page_channel_script;
 
 namespace {
 
-using os::windows::to_utf8;
 using os::windows::to_wide;
 
 // Gives every document its `ipc` object, before any other script.
@@ -360,6 +359,43 @@ void WebView2Webview::report_message(ICoreWebView2WebMessageReceivedEventArgs* a
   emit(IpcMessage{origin_of(url), document, take_engine_text(body)});
 }
 
+// The engine holds a request until its deferral is completed, so every request is: with the
+// handler's answer, or, when the handler let go of its responder without one (a call with a
+// wrong key is dropped that way), with a plain "the host gave no answer".
+class WebView2Webview::DeferredAnswer {
+ public:
+  DeferredAnswer(std::shared_ptr<WebView2Webview*> self, ComPtr<ICoreWebView2WebResourceRequestedEventArgs> args,
+                 ComPtr<ICoreWebView2Deferral> deferral, Platform& platform)
+      : self_(std::move(self)), args_(std::move(args)), deferral_(std::move(deferral)), platform_(platform) {}
+  DeferredAnswer(const DeferredAnswer&) = delete;
+  DeferredAnswer& operator=(const DeferredAnswer&) = delete;
+  ~DeferredAnswer() {
+    if (!answered_) complete(ProtocolResponse{500, {{"Content-Type", "text/plain"}}, "the host gave no answer"});
+  }
+
+  void answer(ProtocolResponse response) {
+    answered_ = true;
+    complete(std::move(response));
+  }
+
+ private:
+  // On the UI thread, where the engine's objects live.
+  void complete(ProtocolResponse response) {
+    platform_.post([self = self_, args = args_, deferral = deferral_, response = std::move(response)] {
+      if (*self) {
+        if (const auto answer = engine_response((*self)->environment_.get(), response)) args->put_Response(answer.get());
+      }
+      if (deferral) deferral->Complete();
+    });
+  }
+
+  std::shared_ptr<WebView2Webview*> self_;
+  ComPtr<ICoreWebView2WebResourceRequestedEventArgs> args_;
+  ComPtr<ICoreWebView2Deferral> deferral_;
+  Platform& platform_;
+  std::atomic<bool> answered_ = false;
+};
+
 void WebView2Webview::serve(ICoreWebView2WebResourceRequestedEventArgs* args) {
   ComPtr<ICoreWebView2WebResourceRequest> request;
   if (FAILED(args->get_Request(request.put())) || !request) return;
@@ -375,17 +411,9 @@ void WebView2Webview::serve(ICoreWebView2WebResourceRequestedEventArgs* args) {
   // The answer may come later and from another thread: the engine waits on the deferral.
   ComPtr<ICoreWebView2Deferral> deferral;
   args->GetDeferral(deferral.put());
-  const auto held_args = ComPtr<ICoreWebView2WebResourceRequestedEventArgs>::share(args);
-  const auto self = self_;
-  Platform& platform = platform_;
-  (*handler)(std::move(converted), [self, held_args, deferral, &platform](ProtocolResponse response) {
-    platform.post([self, held_args, deferral, response = std::move(response)] {
-      if (*self) {
-        if (const auto answer = engine_response((*self)->environment_.get(), response)) held_args->put_Response(answer.get());
-      }
-      if (deferral) deferral->Complete();
-    });
-  });
+  auto pending = std::make_shared<DeferredAnswer>(self_, ComPtr<ICoreWebView2WebResourceRequestedEventArgs>::share(args),
+                                                  std::move(deferral), platform_);
+  (*handler)(std::move(converted), [pending](ProtocolResponse response) { pending->answer(std::move(response)); });
 }
 
 void WebView2Webview::evaluate_script(std::uint64_t document, const std::string& script) {

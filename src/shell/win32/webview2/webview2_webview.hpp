@@ -35,6 +35,7 @@ class WebView2Webview final : public NativeWebview {
   PhysicalSize size() const override;
 
  private:
+  class DeferredAnswer;
   WebView2Webview(Win32NativeWindow& window, Platform& platform, WebviewEventHandler on_event,
                   NavigationDecider decide_navigation);
   Result<void> set_up(const WebviewAttributes& attributes, Win32NativeWindow& window);

@@ -379,9 +379,10 @@ class WebView2Webview::DeferredAnswer {
   }
 
  private:
-  // On the UI thread, where the engine's objects live.
+  // On the UI thread, where the engine's objects live: they are moved there, never copied
+  // (nor released) on the thread that answered.
   void complete(ProtocolResponse response) {
-    platform_.post([self = self_, args = args_, deferral = deferral_, response = std::move(response)] {
+    platform_.post([self = self_, args = std::move(args_), deferral = std::move(deferral_), response = std::move(response)] {
       if (*self) {
         if (const auto answer = engine_response((*self)->environment_.get(), response)) args->put_Response(answer.get());
       }

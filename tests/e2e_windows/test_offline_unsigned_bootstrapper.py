@@ -44,9 +44,9 @@ class UnsignedBootstrapper(WindowsProgramTest):
         self.assertFalse(os.path.exists(self.marker), "the unsigned bootstrapper ran")
         self.assertIn(TRUST_E_NOSIGNATURE, re.findall(r"WinVerifyTrust returning (\w+)", result.stderr),
                       result.stderr[-4000:])
-        with open(os.environ["QUESTRY_PROGRAM"], "rb") as built, \
+        with open(os.environ["QUESTRY_SHIPPED_PROGRAM"], "rb") as shipped, \
                 open(self.prefix.unix_path(PROGRAM), "rb") as installed:
-            self.assertEqual(installed.read(), built.read())
+            self.assertEqual(installed.read(), shipped.read())
         self.assertIsNotNone(self.prefix.registry_values(UNINSTALL_KEY), "no uninstall entry")
 
 

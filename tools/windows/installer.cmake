@@ -23,22 +23,27 @@ function(questry_windows_installer target)
   set(folder "${PROJECT_SOURCE_DIR}/tools/windows/installer")
   set(icon "${PROJECT_SOURCE_DIR}/icons/icon.ico")
   # Users get the program without its debug information, which stays in the build beside the
-  # shipped copy as <name>.debug, linked from it by name.
-  set(payload_folder "${CMAKE_BINARY_DIR}/installer-payload/${name}")
+  # shipped copy as <name>.debug, linked from it by name. One copy serves every installer.
+  set(payload_folder "${CMAKE_BINARY_DIR}/shipped")
   set(payload "${payload_folder}/$<TARGET_FILE_NAME:${target}>")
-  set(symbols "${payload}.debug")
-  add_custom_command(OUTPUT "${payload_folder}/stripped.stamp"
-      COMMAND "${CMAKE_COMMAND}" -E make_directory "${payload_folder}"
-      COMMAND "${CMAKE_OBJCOPY}" --only-keep-debug "$<TARGET_FILE:${target}>" "${symbols}"
-      COMMAND "${CMAKE_OBJCOPY}" --strip-debug --strip-unneeded "--add-gnu-debuglink=${symbols}"
-              "$<TARGET_FILE:${target}>" "${payload}"
-      COMMAND "${CMAKE_COMMAND}" -E touch "${payload_folder}/stripped.stamp"
-      DEPENDS ${target}
-      COMMENT "Stripping ${target} for ${name}"
-      VERBATIM)
+  set(stamp "${payload_folder}/${target}.stamp")
+  get_property(stripped GLOBAL PROPERTY "QUESTRY_STRIPPED_${target}")
+  if(NOT stripped)
+    set_property(GLOBAL PROPERTY "QUESTRY_STRIPPED_${target}" TRUE)
+    add_custom_command(OUTPUT "${stamp}"
+        COMMAND "${CMAKE_COMMAND}" -E make_directory "${payload_folder}"
+        COMMAND "${CMAKE_OBJCOPY}" --only-keep-debug "$<TARGET_FILE:${target}>" "${payload}.debug"
+        COMMAND "${CMAKE_OBJCOPY}" --strip-debug --strip-unneeded "--add-gnu-debuglink=${payload}.debug"
+                "$<TARGET_FILE:${target}>" "${payload}"
+        COMMAND "${CMAKE_COMMAND}" -E touch "${stamp}"
+        DEPENDS ${target}
+        COMMENT "Stripping ${target} for its installers"
+        VERBATIM)
+    add_custom_target(${target}-shipped DEPENDS "${stamp}")
+  endif()
   set(defines -DPROGRAM=${payload} -DPROGRAM_NAME=$<TARGET_FILE_NAME:${target}>
       -DVERSION=${PROJECT_VERSION} -DICON=${icon} -DOUTPUT=${setup})
-  set(inputs ${target} "${payload_folder}/stripped.stamp" "${folder}/questry.nsi" "${folder}/webview2_runtime.nsh"
+  set(inputs ${target} "${stamp}" "${folder}/questry.nsi" "${folder}/webview2_runtime.nsh"
       "${folder}/microsoft_signature.nsh" "${icon}")
   if(QUESTRY_WEBVIEW2_LOADER)
     list(APPEND defines -DWEBVIEW2_LOADER=${QUESTRY_WEBVIEW2_LOADER})
@@ -54,5 +59,6 @@ function(questry_windows_installer target)
       COMMENT "Building the installer ${setup_name}"
       VERBATIM)
   add_custom_target(${name} ALL DEPENDS "${setup}")
+  add_dependencies(${name} ${target}-shipped)
   set_target_properties(${name} PROPERTIES QUESTRY_SETUP_FILE "${setup}" QUESTRY_SHIPPED_PROGRAM "${payload}")
 endfunction()

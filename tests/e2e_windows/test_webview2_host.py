@@ -183,6 +183,25 @@ class WebView2HostTest(WindowsProgramTest):
         answered = self.request(engine, LOCAL_ORIGIN, self.invoke_key(engine))
         self.assertEqual((answered["status"], answered["body"]), (200, '"1.0.0"'), answered)
 
+    def test_the_engine_hears_when_the_window_moves_is_minimised_and_comes_back(self):
+        app, engine = self.start_host()
+        wid = app.wait_window()
+
+        def after(call, before, what):
+            harness.wait_until(lambda: engine.calls().count(call) > before, 30,
+                               "%s (%s); calls: %s" % (what, call, engine.calls()[-20:]))
+
+        moved = "Controller.NotifyParentWindowPositionChanged"
+        before = engine.calls().count(moved)
+        self.xdotool("windowmove", wid, 40, 40)
+        after(moved, before, "the move told")
+        self.xdotool("windowminimize", wid)
+        after("Controller.put_IsVisible 0", 0, "the web view hidden while minimised")
+        shown, focused = engine.calls().count("Controller.put_IsVisible 1"), engine.calls().count("Controller.MoveFocus 0")
+        self.xdotool("windowactivate", wid)
+        after("Controller.put_IsVisible 1", shown, "the web view shown again")
+        after("Controller.MoveFocus 0", focused, "the keyboard handed to the engine")
+
     def test_a_cross_origin_frame_never_speaks_as_its_local_parent(self):
         _, engine = self.start_host()
         key = self.invoke_key(engine)

@@ -379,7 +379,7 @@ void Win32NativeWindow::fit_container() {
   RECT client{};
   GetClientRect(window_, &client);
   MoveWindow(container_, 0, 0, client.right, client.bottom, TRUE);
-  if (on_container_resized_) on_container_resized_();
+  if (container_listener_.resized) container_listener_.resized();
 }
 
 void Win32NativeWindow::paint_background(HDC dc, const RECT& area) const { FillRect(dc, &area, background_); }
@@ -416,11 +416,22 @@ LRESULT Win32NativeWindow::handle_message(UINT message, WPARAM wparam, LPARAM lp
     }
     case WM_ACTIVATE:
       emit(Focused{LOWORD(wparam) != WA_INACTIVE});
+      // After Alt+Tab or a restore the engine would not have the keyboard by itself.
+      if (LOWORD(wparam) != WA_INACTIVE && HIWORD(wparam) == 0 && container_listener_.activated) {
+        container_listener_.activated();
+      }
       break;
     case WM_MOVE:
       emit(Moved{outer_position()});
+      // The engine places its own pop-ups (menus, pickers) from where it thinks the window is.
+      if (container_listener_.moved) container_listener_.moved();
       break;
     case WM_SIZE:
+      if ((wparam == SIZE_MINIMIZED) != minimized_) {
+        minimized_ = wparam == SIZE_MINIMIZED;
+        // A hidden web view stops drawing and lets the engine save its work.
+        if (container_listener_.shown) container_listener_.shown(!minimized_);
+      }
       fit_container();
       if (wparam != SIZE_MINIMIZED) emit(Resized{inner_size()});
       break;

@@ -30,8 +30,18 @@ class Win32NativeWindow final : public NativeWindow {
   HWND handle() const { return window_; }
   // The child window the web view fills.
   HWND container() const { return container_; }
-  // Called whenever the container has taken the client area's new size.
-  void on_container_resized(std::function<void()> resized) { on_container_resized_ = std::move(resized); }
+  // What the web view in the container must hear of its window.
+  struct ContainerListener {
+    // The container has taken the client area's new size.
+    std::function<void()> resized;
+    // The window moved on the screen.
+    std::function<void()> moved;
+    // The window was minimised (false) or came back from it (true).
+    std::function<void(bool shown)> shown;
+    // The window became the active one, not minimised: the keyboard goes to the web view.
+    std::function<void()> activated;
+  };
+  void listen_to_container(ContainerListener listener) { container_listener_ = std::move(listener); }
 
   double scale_factor() const override;
   std::optional<FrameExtents> frame_extents() override;
@@ -109,7 +119,8 @@ class Win32NativeWindow final : public NativeWindow {
   std::unique_ptr<Win32Menu> menu_bar_;
   MenuActivation on_menu_bar_;
   DropTarget* drop_target_ = nullptr;
-  std::function<void()> on_container_resized_;
+  ContainerListener container_listener_;
+  bool minimized_ = false;
 };
 
 }  // namespace questry::shell::win32

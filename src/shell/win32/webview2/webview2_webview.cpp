@@ -211,7 +211,13 @@ Result<void> WebView2Webview::set_up(const WebviewAttributes& attributes, Win32N
     (*self)->controller_->put_Bounds(bounds);
   };
   fit();
-  window.on_container_resized(fit);
+  const auto controller = [self = self_]() -> ICoreWebView2Controller* { return *self ? (*self)->controller_.get() : nullptr; };
+  window.listen_to_container({
+      .resized = fit,
+      .moved = [controller] { if (auto* c = controller()) c->NotifyParentWindowPositionChanged(); },
+      .shown = [controller](bool shown) { if (auto* c = controller()) c->put_IsVisible(shown); },
+      .activated = [controller] { if (auto* c = controller()) c->MoveFocus(COREWEBVIEW2_MOVE_FOCUS_REASON_PROGRAMMATIC); },
+  });
   controller_->put_IsVisible(TRUE);
   if (attributes.focus) controller_->MoveFocus(COREWEBVIEW2_MOVE_FOCUS_REASON_PROGRAMMATIC);
   // Files dropped from outside are the host's: its drop target reports them, and the engine

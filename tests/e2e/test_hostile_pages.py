@@ -439,8 +439,10 @@ class Floods(ProgramTest):
         self.assertEqual(self.app.stderr_text().count("the presented invoke key did not match"), 4)
 
     def test_refused_invokes_are_answered_before_their_bodies_are_read(self):
-        # The engine hands each body over whole; reading them all would take 750 MiB more.
-        self.assertLess(self.flood("refused-invokes"), 300)
+        # The engine hands each body over whole, and how many of them it holds at once before the
+        # program refuses them is its own affair: 200 to 330 MiB seen. Reading them all would
+        # take 750 MiB more.
+        self.assertLess(self.flood("refused-invokes"), 450)
 
 
 if __name__ == "__main__":

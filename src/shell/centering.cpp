@@ -72,7 +72,8 @@ CenteredPlacement center_window(std::optional<LogicalSize> inner_size, const Mon
   const PhysicalPosition position{
       fitted_inner.width == inner.width ? centered(area.position.x, area.size.width, size.width) : area.position.x,
       fitted_inner.height == inner.height ? centered(area.position.y, area.size.height, size.height) : area.position.y};
-  return CenteredPlacement{fitted_inner, size, position, LogicalPosition{position.x / scale, position.y / scale}};
+  return CenteredPlacement{fitted_inner, size, position, LogicalPosition{position.x / scale, position.y / scale},
+                           fitted_inner != inner};
 }
 
 }  // namespace questry::shell

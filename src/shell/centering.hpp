@@ -11,6 +11,7 @@ struct CenteredPlacement {
   PhysicalSize window_size;       // client area plus the counted frame
   PhysicalPosition position;      // outer top-left corner, physical pixels
   LogicalPosition logical_position;  // the same corner in the monitor's logical pixels
+  bool made_smaller = false;      // inner_size is less than asked for, to fit the work area
   bool operator==(const CenteredPlacement&) const = default;
 };
 

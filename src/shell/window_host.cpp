@@ -1,7 +1,6 @@
 #include "shell/window_host.hpp"
 
 #include <algorithm>
-#include <cmath>
 
 #include "assets/webview_origin.hpp"
 #include "shell/centering.hpp"
@@ -85,10 +84,8 @@ void WindowHost::place(WindowRecord& record, const config::WindowSettings& setti
   std::optional<LogicalSize> minimum;
   if (settings.min_width || settings.min_height) minimum = LogicalSize{settings.min_width.value_or(0), settings.min_height.value_or(0)};
   const auto placement = center_window(LogicalSize{settings.width, settings.height}, *monitor, frame, minimum);
-  const PhysicalSize asked{static_cast<std::uint32_t>(std::lround(settings.width * monitor->scale_factor)),
-                           static_cast<std::uint32_t>(std::lround(settings.height * monitor->scale_factor))};
   // Larger than the screen's free area: as large as it, so its title bar stays on the screen.
-  if (placement.inner_size != asked) record.native->set_inner_size(placement.inner_size);
+  if (placement.made_smaller) record.native->set_inner_size(placement.inner_size);
   record.native->set_outer_position(placement.logical_position);
 }
 

@@ -33,6 +33,7 @@ TEST(Centering, PlacesTheWindowInTheWorkAreaCountingSidesAndTop) {
   for (const auto& c : cases) {
     const auto placement = center_window(LogicalSize{1320, 860}, c.monitor, c.frame);
     EXPECT_EQ(placement.window_size, c.size) << c.name;
+    EXPECT_FALSE(placement.made_smaller) << c.name;
     EXPECT_EQ(placement.inner_size, (PhysicalSize{c.size.width - (c.frame ? c.frame->left + c.frame->right : 0),
                                                   c.size.height - (c.frame ? c.frame->top : 0)}))
         << c.name;
@@ -64,6 +65,7 @@ TEST(Centering, AWindowLargerThanTheWorkAreaIsMadeToFitWithItsTitleBarOnScreen) 
     const auto placement = center_window(LogicalSize{1320, 860}, c.monitor, windows_frame, c.minimum);
     EXPECT_EQ(placement.inner_size, c.inner) << c.name;
     EXPECT_EQ(placement.position, c.position) << c.name;
+    EXPECT_TRUE(placement.made_smaller) << c.name;
   }
 }
 

@@ -61,11 +61,12 @@ std::expected<WebView2Loader, LoaderFailure> WebView2Loader::load(const std::fil
     return std::unexpected(LoaderFailure{
         false, "the WebView2 runtime's engine " + engine + " could not be loaded (" + error_code_text(GetLastError()) + ")"});
   }
-  if (!GetProcAddress(module, engine_entry_name)) {
+  const FARPROC entry = GetProcAddress(module, engine_entry_name);
+  if (!entry) {
     FreeLibrary(module);
     return std::unexpected(LoaderFailure{false, "the WebView2 runtime's engine " + engine + " has no " + engine_entry_name});
   }
-  return WebView2Loader(module, EngineDll{found->version_text(), found->fixed_version});
+  return WebView2Loader(module, EngineDll{entry, found->version_text(), found->fixed_version});
 }
 
 Result<std::string> WebView2Loader::available_version() const {
@@ -100,7 +101,7 @@ HRESULT WebView2Loader::create_environment(PCWSTR user_data_folder, ICoreWebView
     arguments += arguments.empty() ? *extra : L" " + *extra;
     options->put_AdditionalBrowserArguments(arguments.c_str());
   }
-  const auto entry = reinterpret_cast<EngineEntryFunction>(reinterpret_cast<void*>(GetProcAddress(module_, engine_entry_name)));
+  const auto entry = reinterpret_cast<EngineEntryFunction>(reinterpret_cast<void*>(engine_->entry));
   return entry(true, engine_->fixed_version ? 1 : 0, data_folder ? data_folder->c_str() : user_data_folder, options,
                handler);
 }

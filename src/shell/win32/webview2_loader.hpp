@@ -38,6 +38,7 @@ class WebView2Loader {
 
  private:
   struct EngineDll {
+    FARPROC entry;  // the engine's environment entry, found once at load
     std::wstring version_text;
     bool fixed_version = false;
   };
